@@ -1,0 +1,44 @@
+/* The compile: the driver, splitter selection and partitioning. */
+#ifndef ORVANTIS_COMPILER_H
+#define ORVANTIS_COMPILER_H
+
+#include "src/main.h"
+
+/* The clip frame of the running compile: ClipTop -> ClipBottom ->
+ * ClipLeft -> ClipRight -> root, all through pfronttree. */
+extern LINESEG_TYPE ClipTop;
+extern LINESEG_TYPE ClipBottom;
+extern LINESEG_TYPE ClipLeft;
+extern LINESEG_TYPE ClipRight;
+
+/* The root that selection returned to the driver, or null. */
+extern LINESEG_TYPE* pCompiledTree;
+
+/* Runs one compile from the menu: the copy, the tree, the root into slot
+ * 0, the outcome messages, the repaint, the menu and the final wait. */
+void CompileBSPTree(void);
+
+/* The compute steps of a compile, in the order CompileBSPTree calls them.
+ * The batch compiler calls the same. */
+void CopyLoadedList(void);     /* the whole loaded pool into the compiled pool, relinked */
+void BuildClipFrame(void);     /* the four clip segments, ClipRight's front child null */
+void StartCompileCounts(void); /* NumCompiledLinesegs = numlinesegs, Compiling = 1 */
+LINESEG_TYPE* RunSelection(void); /* the first SelectBSPTree call; its result */
+void MoveRootToSlotZero(LINESEG_TYPE* proot);
+
+/* Chooses the splitter of a list, links it under *pParentsChildPointer,
+ * shows the step in a visible compile and partitions the list. The
+ * splitter, or null when the compile is to stop. */
+LINESEG_TYPE* SelectBSPTree(LINESEG_TYPE* plineseghead, LINESEG_TYPE* pCurrentTree,
+                            LINESEG_TYPE** pParentsChildPointer);
+
+/* Sorts the list into front and back lists around prootline, splitting
+ * what straddles it, and builds both subtrees. prootline, or null. */
+LINESEG_TYPE* BuildBSPTree(LINESEG_TYPE* plineseghead, LINESEG_TYPE* prootline, LINESEG_TYPE* pCurrentTree);
+
+/* Splits that the last compile made, and the depth of its tree (1 for a
+ * single node); for the batch compiler's statistics. */
+int CompileSplitCount(void);
+int TreeDepth(const LINESEG_TYPE* pnode);
+
+#endif

@@ -1,0 +1,48 @@
+/* The line test shared by selection, partitioning and the clipped
+ * splitter walk, and the rounding of drawn points. Every stored value is
+ * one expression evaluated in long double and rounded to double once. */
+#ifndef ORVANTIS_LINETEST_H
+#define ORVANTIS_LINETEST_H
+
+#include "src/main.h"
+
+/* The line test of one record against one splitter line. */
+typedef struct LINETEST_TAG {
+    double nx;    /* S.y - E.y */
+    double ny;    /* -(S.x - E.x) */
+    double numer; /* side value of the record's start point P */
+    double denom; /* (-nx)(Q.x - P.x) + (-ny)(Q.y - P.y); exactly 0 when parallel */
+} LINETEST_TYPE;
+
+/* Which side a record goes to */
+enum { SIDE_FRONT = 0, SIDE_BACK = 1 };
+
+/* Runs the line test with the whole segment of psplitter as the line and
+ * the whole segment of precord as the record. */
+void LineTest(const LINESEG_TYPE* psplitter, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest);
+
+/* t = numer / denom, rounded to double once. */
+double CrossingParameter(const LINETEST_TYPE* ptest);
+
+/* The point of precord's whole segment at parameter u. */
+void PointOnSegment(const LINESEG_TYPE* precord, double u, double* px, double* py);
+
+/* Side value of (x, y) against the line of psplitter whose normal the
+ * test holds: negative in front, positive behind. */
+double SideValue(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest, double x, double y);
+
+/* The side of a piece that the splitter's line does not cross inside it:
+ * its start point decides, then its end point; when both lie within the
+ * tolerance of the line, the sign of numer does, as for a parallel
+ * record. Partitioning and the clipped splitter walk both use this, so
+ * the walk follows the tree. */
+int SideOfPiece(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest, const LINESEG_TYPE* ppiece);
+
+/* Logical coordinate of a drawn point: floor((e - s) * u + s + 0.5), the
+ * sum rounded to double once, clamped into the int range. */
+int RoundedCoordinate(double s, double e, double u);
+
+/* Counts every LineTest call, for the benchmarks. */
+extern unsigned long long LineTestCount;
+
+#endif
