@@ -8,8 +8,6 @@
 #include "src/output.h"
 #include "src/resources/resource.h"
 
-const char szAppName[9] = "ORVANTIS";
-
 /* A top-level window with a caption, system menu and minimise box; no
  * sizing border, created hidden. */
 #define MAIN_WINDOW_STYLE (WS_OVERLAPPED | WS_SYSMENU | WS_MINIMIZEBOX)
