@@ -18,13 +18,24 @@ extern LINESEG_TYPE* pCompiledTree;
  * 0, the outcome messages, the repaint, the menu and the final wait. */
 void CompileBSPTree(void);
 
-/* The compute steps of a compile, in the order CompileBSPTree calls them.
- * The batch compiler calls the same. */
-void CopyLoadedList(void);     /* the whole loaded pool into the compiled pool, relinked */
-void BuildClipFrame(void);     /* the four clip segments, ClipRight's front child null */
-void StartCompileCounts(void); /* NumCompiledLinesegs = numlinesegs, Compiling = 1 */
-LINESEG_TYPE* RunSelection(void); /* the first SelectBSPTree call; its result */
+/* The compute steps of a compile, in the order CompileBSPTree calls them;
+ * the batch compiler calls the same. */
+
+/* Copies the whole loaded pool into the compiled pool and relinks it,
+ * fills the clip frame, sets NumCompiledLinesegs and Compiling. */
+void PrepareCompile(void);
+
+/* The first SelectBSPTree call: the whole compiled list under the clip
+ * frame. The root, or null when the compile stopped. */
+LINESEG_TYPE* RunSelection(void);
+
+/* Moves the root into slot 0, every link to slot 0 following it. */
 void MoveRootToSlotZero(LINESEG_TYPE* proot);
+
+/* The outcome messages of a compile that returned null, and of a plain
+ * compile that succeeded. */
+void ShowCompileFailure(void);
+void ShowCompileSuccess(void);
 
 /* Chooses the splitter of a list, links it under *pParentsChildPointer,
  * shows the step in a visible compile and partitions the list. The

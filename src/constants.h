@@ -37,4 +37,13 @@ static_assert(LDBL_MANT_DIG == 64,
 /* The file-name, file-title and filter buffers of the file dialogs. */
 #define FILE_BUFFER_SIZE 256
 
+/* lStructSize of the file dialogs: the structure without its later
+ * extension fields. 76 bytes on 32-bit Windows; 64-bit Windows has its
+ * own size for the same layout. */
+#ifdef _WIN64
+#define OFN_STRUCT_SIZE OPENFILENAME_SIZE_VERSION_400A
+#else
+#define OFN_STRUCT_SIZE 76
+#endif
+
 #endif

@@ -1,0 +1,87 @@
+#include "src/linetest.h"
+
+#include <math.h>
+
+#include "src/constants.h"
+#include "src/model.h"
+
+/* Each function below stores one expression: its operands are stored
+ * doubles widened to long double, its operations run in the order
+ * written, and the result is rounded to double once. */
+
+typedef long double EXTENDED;
+
+unsigned long long LineTestCount = 0;
+
+void LineTest(const LINESEG_TYPE* psplitter, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest)
+{
+    const VERTEX_TYPE* s = &pvertexlist[psplitter->startvertex];
+    const VERTEX_TYPE* e = &pvertexlist[psplitter->endvertex];
+    const VERTEX_TYPE* p = &pvertexlist[precord->startvertex];
+    const VERTEX_TYPE* q = &pvertexlist[precord->endvertex];
+    LineTestCount++;
+    ptest->nx = (double)((EXTENDED)s->y - (EXTENDED)e->y);
+    ptest->ny = (double)(-((EXTENDED)s->x - (EXTENDED)e->x));
+    ptest->numer = (double)(((EXTENDED)p->x - (EXTENDED)s->x) * (EXTENDED)ptest->nx +
+                            ((EXTENDED)p->y - (EXTENDED)s->y) * (EXTENDED)ptest->ny);
+    ptest->denom = (double)((-(EXTENDED)ptest->nx) * ((EXTENDED)q->x - (EXTENDED)p->x) +
+                            (-(EXTENDED)ptest->ny) * ((EXTENDED)q->y - (EXTENDED)p->y));
+}
+
+double CrossingParameter(const LINETEST_TYPE* ptest)
+{
+    return (double)((EXTENDED)ptest->numer / (EXTENDED)ptest->denom);
+}
+
+void PointOnSegment(const LINESEG_TYPE* precord, double u, double* px, double* py)
+{
+    const VERTEX_TYPE* s = &pvertexlist[precord->startvertex];
+    const VERTEX_TYPE* e = &pvertexlist[precord->endvertex];
+    *px = (double)((EXTENDED)s->x + ((EXTENDED)e->x - (EXTENDED)s->x) * (EXTENDED)u);
+    *py = (double)((EXTENDED)s->y + ((EXTENDED)e->y - (EXTENDED)s->y) * (EXTENDED)u);
+}
+
+double SideValue(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest, double x, double y)
+{
+    const VERTEX_TYPE* s = &pvertexlist[psplitter->startvertex];
+    return (double)(((EXTENDED)x - (EXTENDED)s->x) * (EXTENDED)ptest->nx +
+                    ((EXTENDED)y - (EXTENDED)s->y) * (EXTENDED)ptest->ny);
+}
+
+/* FRONT or BACK when the point lies clearly off the line, -1 when it
+ * lies within the tolerance. */
+static int SideOfPoint(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest, const LINESEG_TYPE* ppiece,
+                       double u)
+{
+    double x, y, side;
+    PointOnSegment(ppiece, u, &x, &y);
+    side = SideValue(psplitter, ptest, x, y);
+    if (side < -ON_LINE_TOLERANCE)
+        return SIDE_FRONT;
+    if (side > ON_LINE_TOLERANCE)
+        return SIDE_BACK;
+    return -1;
+}
+
+int SideOfPiece(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest, const LINESEG_TYPE* ppiece)
+{
+    int side = SideOfPoint(psplitter, ptest, ppiece, ppiece->tstart);
+    if (side < 0)
+        side = SideOfPoint(psplitter, ptest, ppiece, ppiece->tend);
+    if (side < 0)
+        side = ptest->numer < 0 ? SIDE_FRONT : SIDE_BACK;
+    return side;
+}
+
+int RoundedCoordinate(double s, double e, double u)
+{
+    double sum = (double)(((EXTENDED)e - (EXTENDED)s) * (EXTENDED)u + (EXTENDED)s + (EXTENDED)0.5);
+    double f = floor(sum);
+    /* Points of unbounded or far-off lines must not overflow the
+     * conversion; the rasteriser clips them anyway. */
+    if (!(f > -2147483648.0))
+        return -2147483647 - 1;
+    if (f > 2147483647.0)
+        return 2147483647;
+    return (int)f;
+}

@@ -1,0 +1,328 @@
+#include "src/scan.h"
+
+#include <math.h>
+#include <stdlib.h>
+
+/* Significant digits kept of a decimal number. Deciding the rounding of
+ * any double needs at most 768; a digit 1 after them stands for every
+ * nonzero digit that was dropped. */
+#define MAX_DECIMAL_DIGITS 800
+/* Hexadecimal digits kept: 128 bits, well past the 53 of a double. */
+#define MAX_HEX_DIGITS 32
+/* Exponents and digit counts saturate here; beyond it every value is
+ * zero or infinite anyway. */
+#define EXPONENT_LIMIT 1000000000LL
+/* Integers saturate here, far outside 32 bits. */
+#define INTEGER_LIMIT (1LL << 62)
+
+typedef struct NUMBER_TAG {
+    char digits[MAX_DECIMAL_DIGITS + 2];
+    int ndigits;
+    int sticky;             /* a nonzero digit was dropped */
+    long long intdigits;    /* significant digits before the point */
+    long long fraczeros;    /* zeros after the point before the first significant digit */
+    long long exponent;     /* the written exponent */
+} NUMBER_TYPE;
+
+static int NextChar(SCANNER_TYPE* pscan)
+{
+    int c = getc(pscan->infile);
+    if (c == EOF) {
+        if (ferror(pscan->infile))
+            pscan->readerror = 1;
+        return EOF;
+    }
+    if (c == '\n')
+        pscan->line++;
+    return c;
+}
+
+static void PutBack(SCANNER_TYPE* pscan, int c)
+{
+    if (c == EOF)
+        return;
+    ungetc(c, pscan->infile);
+    if (c == '\n')
+        pscan->line--;
+}
+
+static int IsSpace(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+static int IsDigit(int c)
+{
+    return c >= '0' && c <= '9';
+}
+
+static int HexValue(int c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+static int Lower(int c)
+{
+    return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
+}
+
+static long long Saturate(long long v)
+{
+    if (v > EXPONENT_LIMIT)
+        return EXPONENT_LIMIT;
+    if (v < -EXPONENT_LIMIT)
+        return -EXPONENT_LIMIT;
+    return v;
+}
+
+/* The first character after any white space, consumed; EOF at the end. */
+static int SkipSpace(SCANNER_TYPE* pscan)
+{
+    int c = NextChar(pscan);
+    while (IsSpace(c))
+        c = NextChar(pscan);
+    return c;
+}
+
+void StartScanner(SCANNER_TYPE* pscan, FILE* infile)
+{
+    pscan->infile = infile;
+    pscan->line = 1;
+    pscan->readerror = 0;
+}
+
+void ScanBlank(SCANNER_TYPE* pscan)
+{
+    PutBack(pscan, SkipSpace(pscan));
+}
+
+int ScanLiteral(SCANNER_TYPE* pscan, int ch)
+{
+    int c = NextChar(pscan);
+    if (c == ch)
+        return SCAN_CONVERTED;
+    PutBack(pscan, c);
+    return c == EOF ? SCAN_INPUT_END : SCAN_NO_MATCH;
+}
+
+/* Matches as much of word as the input spells, in any case; returns how
+ * many letters matched and leaves the first other character unread. */
+static int MatchWord(SCANNER_TYPE* pscan, int c, const char* word, int* pnext)
+{
+    int k = 0;
+    while (word[k] != '\0' && Lower(c) == word[k]) {
+        k++;
+        c = NextChar(pscan);
+    }
+    *pnext = c;
+    return k;
+}
+
+static int ScanInfinity(SCANNER_TYPE* pscan, int c, int negative, double* pvalue)
+{
+    int next;
+    int k = MatchWord(pscan, c, "infinity", &next);
+    PutBack(pscan, next);
+    if (k != 3 && k != 8)
+        return SCAN_NO_MATCH;
+    *pvalue = negative ? -HUGE_VAL : HUGE_VAL;
+    return SCAN_CONVERTED;
+}
+
+static int IsNanChar(int c)
+{
+    return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+static int ScanNan(SCANNER_TYPE* pscan, int c, int negative, double* pvalue)
+{
+    int next;
+    int k = MatchWord(pscan, c, "nan", &next);
+    if (k != 3) {
+        PutBack(pscan, next);
+        return SCAN_NO_MATCH;
+    }
+    if (next == '(') {
+        next = NextChar(pscan);
+        while (IsNanChar(next))
+            next = NextChar(pscan);
+        if (next != ')') {
+            PutBack(pscan, next);
+            return SCAN_NO_MATCH;
+        }
+    } else {
+        PutBack(pscan, next);
+    }
+    *pvalue = negative ? -NAN : NAN;
+    return SCAN_CONVERTED;
+}
+
+/* Adds one mantissa digit (of value d, written as ch) to the number. */
+static void AddDigit(NUMBER_TYPE* pnum, int d, int ch, int afterpoint, int maxdigits)
+{
+    if (pnum->ndigits == 0 && d == 0) {
+        if (afterpoint)
+            pnum->fraczeros = Saturate(pnum->fraczeros + 1);
+        return;
+    }
+    if (pnum->ndigits < maxdigits)
+        pnum->digits[pnum->ndigits++] = (char)ch;
+    else if (d != 0)
+        pnum->sticky = 1;
+    if (!afterpoint)
+        pnum->intdigits = Saturate(pnum->intdigits + 1);
+}
+
+/* The written exponent: optional sign and digits. 0 when no digit
+ * follows, with what was read consumed. */
+static int ScanExponent(SCANNER_TYPE* pscan, NUMBER_TYPE* pnum, int* pnext)
+{
+    int c = NextChar(pscan);
+    int negative = 0;
+    long long e = 0;
+    if (c == '+' || c == '-') {
+        negative = c == '-';
+        c = NextChar(pscan);
+    }
+    if (!IsDigit(c)) {
+        *pnext = c;
+        return 0;
+    }
+    while (IsDigit(c)) {
+        e = Saturate(e * 10 + (c - '0'));
+        c = NextChar(pscan);
+    }
+    pnum->exponent = negative ? -e : e;
+    *pnext = c;
+    return 1;
+}
+
+/* Turns the digits into a double through strtod, written as an integer
+ * and an exponent with no decimal point, so that the locale cannot
+ * change the reading. A hexadecimal digit counts four bits. */
+static double NumberValue(NUMBER_TYPE* pnum, int negative, int hex)
+{
+    char text[MAX_DECIMAL_DIGITS + 40];
+    int n = 0;
+    long long e;
+    if (pnum->ndigits == 0)
+        return negative ? -0.0 : 0.0;
+    if (pnum->sticky)
+        pnum->digits[pnum->ndigits++] = '1';
+    if (negative)
+        text[n++] = '-';
+    if (hex) {
+        text[n++] = '0';
+        text[n++] = 'x';
+    }
+    for (int i = 0; i < pnum->ndigits; i++)
+        text[n++] = pnum->digits[i];
+    if (hex)
+        e = Saturate(4 * (pnum->intdigits - pnum->fraczeros - pnum->ndigits) + pnum->exponent);
+    else
+        e = Saturate(pnum->intdigits - pnum->fraczeros - pnum->ndigits + pnum->exponent);
+    snprintf(text + n, sizeof text - (size_t)n, "%c%lld", hex ? 'p' : 'e', e);
+    return strtod(text, NULL);
+}
+
+/* Mantissa digits, an optional point and more digits; returns whether
+ * any digit was read and leaves the next character in *pnext. */
+static int ScanMantissa(SCANNER_TYPE* pscan, NUMBER_TYPE* pnum, int c, int hex, int sawdigit, int* pnext)
+{
+    int maxdigits = hex ? MAX_HEX_DIGITS : MAX_DECIMAL_DIGITS;
+    int d;
+    while ((d = hex ? HexValue(c) : (IsDigit(c) ? c - '0' : -1)) >= 0) {
+        AddDigit(pnum, d, c, 0, maxdigits);
+        sawdigit = 1;
+        c = NextChar(pscan);
+    }
+    if (c == '.') {
+        c = NextChar(pscan);
+        while ((d = hex ? HexValue(c) : (IsDigit(c) ? c - '0' : -1)) >= 0) {
+            AddDigit(pnum, d, c, 1, maxdigits);
+            sawdigit = 1;
+            c = NextChar(pscan);
+        }
+    }
+    *pnext = c;
+    return sawdigit;
+}
+
+static int ScanPositional(SCANNER_TYPE* pscan, int c, int negative, double* pvalue)
+{
+    NUMBER_TYPE num = {};
+    int hex = 0;
+    int sawdigit = 0;
+    if (c == '0') {
+        c = NextChar(pscan);
+        if (c == 'x' || c == 'X') {
+            hex = 1;
+            c = NextChar(pscan);
+        } else {
+            sawdigit = 1;
+        }
+    }
+    if (!ScanMantissa(pscan, &num, c, hex, sawdigit, &c)) {
+        PutBack(pscan, c);
+        return SCAN_NO_MATCH;
+    }
+    if ((!hex && (c == 'e' || c == 'E')) || (hex && (c == 'p' || c == 'P'))) {
+        if (!ScanExponent(pscan, &num, &c)) {
+            PutBack(pscan, c);
+            return SCAN_NO_MATCH;
+        }
+    }
+    PutBack(pscan, c);
+    *pvalue = NumberValue(&num, negative, hex);
+    return SCAN_CONVERTED;
+}
+
+int ScanDouble(SCANNER_TYPE* pscan, double* pvalue)
+{
+    int c = SkipSpace(pscan);
+    int negative = 0;
+    if (c == EOF)
+        return SCAN_INPUT_END;
+    if (c == '+' || c == '-') {
+        negative = c == '-';
+        c = NextChar(pscan);
+    }
+    if (c == 'i' || c == 'I')
+        return ScanInfinity(pscan, c, negative, pvalue);
+    if (c == 'n' || c == 'N')
+        return ScanNan(pscan, c, negative, pvalue);
+    return ScanPositional(pscan, c, negative, pvalue);
+}
+
+int ScanInteger(SCANNER_TYPE* pscan, long long* pvalue)
+{
+    int c = SkipSpace(pscan);
+    int negative = 0;
+    long long v = 0;
+    if (c == EOF)
+        return SCAN_INPUT_END;
+    if (c == '+' || c == '-') {
+        negative = c == '-';
+        c = NextChar(pscan);
+    }
+    if (!IsDigit(c)) {
+        PutBack(pscan, c);
+        return SCAN_NO_MATCH;
+    }
+    while (IsDigit(c)) {
+        if (v <= (INTEGER_LIMIT - 9) / 10)
+            v = v * 10 + (c - '0');
+        else
+            v = INTEGER_LIMIT;
+        c = NextChar(pscan);
+    }
+    PutBack(pscan, c);
+    *pvalue = negative ? -v : v;
+    return SCAN_CONVERTED;
+}
