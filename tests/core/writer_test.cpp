@@ -1,0 +1,141 @@
+// The BSP tree file: the worked example byte for byte, fixed(v), and
+// the saves that must leave nothing half-written.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "src/compiler.h"
+#include "src/model.h"
+#include "src/output.h"
+#include "tests/core/support.h"
+
+using namespace orvantis::test;
+
+namespace {
+
+class Writer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetModel();
+        char pattern[] = "/tmp/orvantis-writer-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
+    std::string folder;
+};
+
+TEST(FixedPoint, RoundsHalvesUpAndTruncatesTowardZero)
+{
+    struct {
+        double v;
+        long fixed;
+    } cases[] = {
+        {0.0, 0},          {0.1, 6554},        {1.0 / 3, 21845},   {0.5, 32768},      {2.0 / 3, 43691},
+        {1.0, 65536},      {-0.1, -6553},      {-0.5, -32767},     {-1.0, -65535},    {-1.5, -98303},
+        {-100.0, -6553599}, {32767.0, 2147418112}, {-32768.0, -2147483647},
+        // The largest double below 2^-17: a double sum would give 1.
+        {std::nextafter(1.0 / 131072, 0.0), 0},
+    };
+    for (const auto& c : cases) {
+        int ok = 0;
+        EXPECT_EQ(FixedPoint(c.v, &ok), c.fixed) << c.v;
+        EXPECT_EQ(ok, 1) << c.v;
+    }
+    const double out_of_range[] = {32768.0, -32768.1, 1e9, NAN, INFINITY};
+    for (double v : out_of_range) {
+        int ok = 1;
+        FixedPoint(v, &ok);
+        EXPECT_EQ(ok, 0) << v;
+    }
+}
+
+TEST_F(Writer, WritesTheWorkedExampleByteForByte)
+{
+    ASSERT_NE(LoadAndCompile(ReadFile(SourcePath("examples/cross.lin"))), nullptr);
+    EXPECT_EQ(WrittenTree(), ReadFile(SourcePath("examples/cross.txt")));
+}
+
+TEST_F(Writer, OneSegmentIsALeaf)
+{
+    ASSERT_NE(LoadAndCompile("0,0,\n1,0,\n2147483647,0,\n0,1, 2,-1, 7\n"), nullptr);
+    std::string tree = WrittenTree();
+    EXPECT_NE(tree.find("# nodes:, 1\n0,1, 131072,-65535, 0,65536, -1,-1, 7\n"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("# vertices:, 2\n0,0\n65536,0\n---"), std::string::npos) << tree;
+}
+
+TEST_F(Writer, SavesThroughATemporaryFileAndReplacesTheOld)
+{
+    ASSERT_NE(LoadAndCompile(ReadFile(SourcePath("examples/cross.lin"))), nullptr);
+    std::string path = folder + "/tree.txt";
+    {
+        std::FILE* old = std::fopen(path.c_str(), "w");
+        std::fputs("old contents that are longer than nothing at all\n", old);
+        std::fclose(old);
+        ::chmod(path.c_str(), 0640);
+    }
+    ASSERT_EQ(SaveBSPTreeFile(path.c_str()), 1);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(ReadFile(path), ReadFile(SourcePath("examples/cross.txt")));
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    // No temporary file is left behind.
+    EXPECT_EQ(std::system(("test $(ls -A '" + folder + "' | wc -l) -eq 1").c_str()), 0);
+}
+
+TEST_F(Writer, SavesThroughASymlinkToTheFileItNames)
+{
+    ASSERT_NE(LoadAndCompile(ReadFile(SourcePath("examples/cross.lin"))), nullptr);
+    std::string target = folder + "/real.txt";
+    std::string link = folder + "/link.txt";
+    std::fclose(std::fopen(target.c_str(), "w"));
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_EQ(SaveBSPTreeFile(link.c_str()), 1);
+    struct stat st;
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadFile(target), ReadFile(SourcePath("examples/cross.txt")));
+}
+
+TEST_F(Writer, ValueWithoutA1616FormSavesNothing)
+{
+    ASSERT_NE(LoadAndCompile("0,0,\n40000,0,\n2147483647,0,\n0,1, 8,0, 1\n"), nullptr);
+    EXPECT_EQ(TreeFitsFixedPoint(), 0);
+    std::string path = folder + "/tree.txt";
+    EXPECT_EQ(SaveBSPTreeFile(path.c_str()), 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Value out of 16.16 range; BSP tree not saved");
+    EXPECT_FALSE(FileExists(path));
+}
+
+TEST_F(Writer, FailedSavesSayWhy)
+{
+    ASSERT_NE(LoadAndCompile(ReadFile(SourcePath("examples/cross.lin"))), nullptr);
+    struct {
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {"/dev/full", "Failed to write output BSP file"},
+        {folder, "Failed to open output BSP file"},
+        {folder + "/missing/tree.txt", "Failed to open output BSP file"},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        EXPECT_EQ(SaveBSPTreeFile(c.path.c_str()), 0) << c.path;
+        ASSERT_EQ(messages.size(), 1u) << c.path;
+        EXPECT_EQ(messages[0], c.message) << c.path;
+    }
+    struct stat st;
+    ASSERT_EQ(::stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+}  // namespace
