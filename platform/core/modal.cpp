@@ -15,6 +15,9 @@ using namespace core;
 namespace {
 
 constexpr DWORD struct_size_error = 0x0001;      // CDERR_STRUCTSIZE
+// The sizes Windows takes: the whole record, and the 32-bit one without
+// the later fields, which the record here does not have either.
+constexpr DWORD old_struct_size = 76;
 constexpr DWORD initialization_error = 0x0002;   // CDERR_INITIALIZATION
 
 // A modal loop from its opening to its answer: registered as the innermost
@@ -91,7 +94,7 @@ BOOL file_dialog(LPOPENFILENAMEA ofn, bool save) {
         error = dialog_failure;
         return FALSE;
     }
-    if (ofn == nullptr || ofn->lStructSize != sizeof(OPENFILENAMEA)) {
+    if (ofn == nullptr || (ofn->lStructSize != sizeof(OPENFILENAMEA) && ofn->lStructSize != old_struct_size)) {
         error = struct_size_error;
         return FALSE;
     }
