@@ -14,6 +14,7 @@ LINESEG_TYPE ClipLeft;
 LINESEG_TYPE ClipRight;
 LINESEG_TYPE* pCompiledTree = NULL;
 LINESEG_TYPE TempLineseg;
+unsigned long long SelectionPairCount = 0;
 
 /* Splitter selection skips a candidate whose whole segment an earlier
  * candidate of the same list had: same line, same count, and the
@@ -62,15 +63,13 @@ static int SegmentTried(const LINESEG_TYPE* precord)
 static int CountSplits(const LINESEG_TYPE* pcandidate, const LINESEG_TYPE* plineseghead, int limit)
 {
     int tempsplitcount = 0;
+    SPLITLINE_TYPE line;
+    SplitterLine(pcandidate, &line);
     for (const LINESEG_TYPE* pcurrentline = plineseghead; pcurrentline != NULL;
          pcurrentline = pcurrentline->pnextlineseg) {
         LINETEST_TYPE test;
-        double t;
-        LineTest(pcandidate, pcurrentline, &test);
-        if (test.denom == 0.0)
-            continue;
-        t = CrossingParameter(&test);
-        if (pcurrentline->tstart < t && t < pcurrentline->tend) {
+        TestAgainstLine(&line, pcurrentline, &test);
+        if (LineSplitsPiece(&test, pcurrentline)) {
             tempsplitcount++;
             if (tempsplitcount >= limit)
                 break;
@@ -84,6 +83,10 @@ static LINESEG_TYPE* ChooseSplitter(LINESEG_TYPE* plineseghead)
 {
     LINESEG_TYPE* pminsplit = NULL;
     int minsplits = INT_MAX;
+    unsigned long long length = 0;
+    for (const LINESEG_TYPE* p = plineseghead; p != NULL; p = p->pnextlineseg)
+        length++;
+    SelectionPairCount += length * length;
     StartTriedSegments();
     for (LINESEG_TYPE* prootline = plineseghead; prootline != NULL && minsplits > 0;
          prootline = prootline->pnextlineseg) {
@@ -143,15 +146,13 @@ static int PartitionLineseg(LINESEG_TYPE* prootline, LINESEG_TYPE* pcurrentline,
                             LINESEG_TYPE** pbacklines)
 {
     LINETEST_TYPE test;
-    double t;
     LineTest(prootline, pcurrentline, &test);
     if (test.denom == 0.0) {
         PushLineseg(test.numer < 0 ? pfrontlines : pbacklines, pcurrentline);
         return 1;
     }
-    t = CrossingParameter(&test);
-    if (pcurrentline->tstart < t && t < pcurrentline->tend) {
-        LINESEG_TYPE* psplitline = SplitLineseg(pcurrentline, t);
+    if (LineSplitsPiece(&test, pcurrentline)) {
+        LINESEG_TYPE* psplitline = SplitLineseg(pcurrentline, CrossingParameter(&test));
         if (psplitline == NULL)
             return 0;
         if (test.numer < 0) {

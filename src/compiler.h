@@ -52,4 +52,8 @@ LINESEG_TYPE* BuildBSPTree(LINESEG_TYPE* plineseghead, LINESEG_TYPE* prootline, 
 int CompileSplitCount(void);
 int TreeDepth(const LINESEG_TYPE* pnode);
 
+/* Line tests that selection would make if it tried every pair in full;
+ * the benchmarks set it beside LineTestCount. */
+extern unsigned long long SelectionPairCount;
+
 #endif

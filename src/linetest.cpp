@@ -13,19 +13,50 @@ typedef long double EXTENDED;
 
 unsigned long long LineTestCount = 0;
 
-void LineTest(const LINESEG_TYPE* psplitter, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest)
+void SplitterLine(const LINESEG_TYPE* psplitter, SPLITLINE_TYPE* pline)
 {
     const VERTEX_TYPE* s = &pvertexlist[psplitter->startvertex];
     const VERTEX_TYPE* e = &pvertexlist[psplitter->endvertex];
+    pline->sx = s->x;
+    pline->sy = s->y;
+    pline->nx = (double)((EXTENDED)s->y - (EXTENDED)e->y);
+    pline->ny = (double)(-((EXTENDED)s->x - (EXTENDED)e->x));
+}
+
+void TestAgainstLine(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest)
+{
     const VERTEX_TYPE* p = &pvertexlist[precord->startvertex];
     const VERTEX_TYPE* q = &pvertexlist[precord->endvertex];
     LineTestCount++;
-    ptest->nx = (double)((EXTENDED)s->y - (EXTENDED)e->y);
-    ptest->ny = (double)(-((EXTENDED)s->x - (EXTENDED)e->x));
-    ptest->numer = (double)(((EXTENDED)p->x - (EXTENDED)s->x) * (EXTENDED)ptest->nx +
-                            ((EXTENDED)p->y - (EXTENDED)s->y) * (EXTENDED)ptest->ny);
-    ptest->denom = (double)((-(EXTENDED)ptest->nx) * ((EXTENDED)q->x - (EXTENDED)p->x) +
-                            (-(EXTENDED)ptest->ny) * ((EXTENDED)q->y - (EXTENDED)p->y));
+    ptest->nx = pline->nx;
+    ptest->ny = pline->ny;
+    ptest->numer = (double)(((EXTENDED)p->x - (EXTENDED)pline->sx) * (EXTENDED)pline->nx +
+                            ((EXTENDED)p->y - (EXTENDED)pline->sy) * (EXTENDED)pline->ny);
+    ptest->denom = (double)((-(EXTENDED)pline->nx) * ((EXTENDED)q->x - (EXTENDED)p->x) +
+                            (-(EXTENDED)pline->ny) * ((EXTENDED)q->y - (EXTENDED)p->y));
+}
+
+void LineTest(const LINESEG_TYPE* psplitter, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest)
+{
+    SPLITLINE_TYPE line;
+    SplitterLine(psplitter, &line);
+    TestAgainstLine(&line, precord, ptest);
+}
+
+int LineSplitsPiece(const LINETEST_TYPE* ptest, const LINESEG_TYPE* precord)
+{
+    double t;
+    if (ptest->denom == 0.0)
+        return 0;
+    /* numer is the side value of the segment's start and numer - denom
+     * that of its end. With both of one sign, t = numer / denom lies at
+     * or beyond 0 or 1 however it rounds, outside every piece: the
+     * division can be skipped. The sign of a double difference is exact. */
+    if ((ptest->numer > 0.0 && ptest->numer - ptest->denom > 0.0) ||
+        (ptest->numer < 0.0 && ptest->numer - ptest->denom < 0.0) || ptest->numer == 0.0)
+        return 0;
+    t = CrossingParameter(ptest);
+    return precord->tstart < t && t < precord->tend;
 }
 
 double CrossingParameter(const LINETEST_TYPE* ptest)

@@ -21,6 +21,19 @@ enum { SIDE_FRONT = 0, SIDE_BACK = 1 };
  * the whole segment of precord as the record. */
 void LineTest(const LINESEG_TYPE* psplitter, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest);
 
+/* The same test split in two, for loops that test one line against many
+ * records: the line's start point and normal, then each record. */
+typedef struct SPLITLINE_TAG {
+    double sx, sy; /* the splitter's start point S */
+    double nx, ny;
+} SPLITLINE_TYPE;
+void SplitterLine(const LINESEG_TYPE* psplitter, SPLITLINE_TYPE* pline);
+void TestAgainstLine(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest);
+
+/* 1 when the record's line meets the splitter's strictly inside the
+ * record's piece: tstart < t < tend. */
+int LineSplitsPiece(const LINETEST_TYPE* ptest, const LINESEG_TYPE* precord);
+
 /* t = numer / denom, rounded to double once. */
 double CrossingParameter(const LINETEST_TYPE* ptest);
 
