@@ -74,6 +74,19 @@ void BM_CompilePillarRoom(benchmark::State& state)
     RunCompile(state, orvantis::bench::PillarRoom((int)state.range(0), 7));
 }
 
+void BM_CompileFreedoomMap(benchmark::State& state, const char* name)
+{
+    std::FILE* f = std::fopen((std::string(ORVANTIS_SOURCE_DIR) + "/tests/data/freedoom/" + name).c_str(), "rb");
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while (f != nullptr && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        text.append(buffer, n);
+    if (f != nullptr)
+        std::fclose(f);
+    RunCompile(state, text);
+}
+
 void BM_LoadPillarRoom(benchmark::State& state)
 {
     std::string text = orvantis::bench::PillarRoom((int)state.range(0), 7);
@@ -85,6 +98,9 @@ void BM_LoadPillarRoom(benchmark::State& state)
 
 BENCHMARK(BM_CompileRandomSegments)->Arg(250)->Arg(500)->Arg(900)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompilePillarRoom)->Arg(250)->Arg(500)->Arg(900)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CompileFreedoomMap, E2M8, "freedoom1-E2M8-full.lin")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CompileFreedoomMap, MAP21, "freedoom2-MAP21-full.lin")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CompileFreedoomMap, MAP10, "freedoom2-MAP10-crop900.lin")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPillarRoom)->Arg(900)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -31,6 +31,10 @@ typedef struct TRIED_TAG {
 static TRIED_TYPE TriedSegments[TRIED_TABLE_SIZE];
 static unsigned TriedStamp = 0;
 
+/* Set for a compile whose file vertices are small whole numbers, where
+ * selection's line tests may run in plain double arithmetic. */
+static int FastLineTests = 0;
+
 static void StartTriedSegments(void)
 {
     TriedStamp++;
@@ -58,23 +62,41 @@ static int SegmentTried(const LINESEG_TYPE* precord)
 
 /* Selection */
 
+/* Adds the records from pfrom up to (not including) pto that the line
+ * splits, until the count reaches limit. The record that reached it, or
+ * null. */
+static const LINESEG_TYPE* CountSplitsIn(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* pfrom,
+                                         const LINESEG_TYPE* pto, int limit, int* pcount)
+{
+    for (const LINESEG_TYPE* pcurrentline = pfrom; pcurrentline != pto; pcurrentline = pcurrentline->pnextlineseg) {
+        LINETEST_TYPE test;
+        if (FastLineTests)
+            TestAgainstLineFast(pline, pcurrentline, &test);
+        else
+            TestAgainstLine(pline, pcurrentline, &test);
+        if (LineSplitsPiece(&test, pcurrentline) && ++*pcount >= limit)
+            return pcurrentline;
+    }
+    return NULL;
+}
+
 /* Records of the list that pcandidate's line splits, counted until the
- * count reaches limit: from there the candidate cannot win. */
-static int CountSplits(const LINESEG_TYPE* pcandidate, const LINESEG_TYPE* plineseghead, int limit)
+ * count reaches limit: from there the candidate cannot win. The count
+ * does not depend on the order of the records, so it starts at *phot,
+ * the record that stopped the last count: neighbouring candidates tend
+ * to split the same records, and a losing one stops sooner. */
+static int CountSplits(const LINESEG_TYPE* pcandidate, const LINESEG_TYPE* plineseghead, int limit,
+                       const LINESEG_TYPE** phot)
 {
     int tempsplitcount = 0;
+    const LINESEG_TYPE* pstop;
     SPLITLINE_TYPE line;
     SplitterLine(pcandidate, &line);
-    for (const LINESEG_TYPE* pcurrentline = plineseghead; pcurrentline != NULL;
-         pcurrentline = pcurrentline->pnextlineseg) {
-        LINETEST_TYPE test;
-        TestAgainstLine(&line, pcurrentline, &test);
-        if (LineSplitsPiece(&test, pcurrentline)) {
-            tempsplitcount++;
-            if (tempsplitcount >= limit)
-                break;
-        }
-    }
+    pstop = CountSplitsIn(&line, *phot, NULL, limit, &tempsplitcount);
+    if (pstop == NULL && *phot != plineseghead)
+        pstop = CountSplitsIn(&line, plineseghead, *phot, limit, &tempsplitcount);
+    if (pstop != NULL)
+        *phot = pstop;
     return tempsplitcount;
 }
 
@@ -83,6 +105,7 @@ static LINESEG_TYPE* ChooseSplitter(LINESEG_TYPE* plineseghead)
 {
     LINESEG_TYPE* pminsplit = NULL;
     int minsplits = INT_MAX;
+    const LINESEG_TYPE* phot = plineseghead;
     unsigned long long length = 0;
     for (const LINESEG_TYPE* p = plineseghead; p != NULL; p = p->pnextlineseg)
         length++;
@@ -93,7 +116,7 @@ static LINESEG_TYPE* ChooseSplitter(LINESEG_TYPE* plineseghead)
         int tempsplitcount;
         if (SegmentTried(prootline))
             continue;
-        tempsplitcount = CountSplits(prootline, plineseghead, minsplits);
+        tempsplitcount = CountSplits(prootline, plineseghead, minsplits, &phot);
         if (tempsplitcount < minsplits) {
             minsplits = tempsplitcount;
             pminsplit = prootline;
@@ -227,6 +250,7 @@ void PrepareCompile(void)
 {
     CopyLoadedList();
     BuildClipFrame();
+    FastLineTests = SmallIntegerVertices(realnumvertices);
     NumCompiledLinesegs = numlinesegs;
     Compiling = 1;
 }

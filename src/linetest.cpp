@@ -36,6 +36,31 @@ void TestAgainstLine(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, L
                             (-(EXTENDED)pline->ny) * ((EXTENDED)q->y - (EXTENDED)p->y));
 }
 
+void TestAgainstLineFast(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest)
+{
+    const VERTEX_TYPE* p = &pvertexlist[precord->startvertex];
+    const VERTEX_TYPE* q = &pvertexlist[precord->endvertex];
+    LineTestCount++;
+    ptest->nx = pline->nx;
+    ptest->ny = pline->ny;
+    ptest->numer = (p->x - pline->sx) * pline->nx + (p->y - pline->sy) * pline->ny;
+    ptest->denom = (-pline->nx) * (q->x - p->x) + (-pline->ny) * (q->y - p->y);
+}
+
+/* Differences of such coordinates stay within 2^21, products within
+ * 2^42 and sums within 2^43: all exact in a double's 53 bits. */
+#define SMALL_INTEGER_LIMIT 1048576.0
+
+int SmallIntegerVertices(int count)
+{
+    for (int i = 0; i < count; i++) {
+        double x = pvertexlist[i].x, y = pvertexlist[i].y;
+        if (!(fabs(x) <= SMALL_INTEGER_LIMIT && fabs(y) <= SMALL_INTEGER_LIMIT && x == floor(x) && y == floor(y)))
+            return 0;
+    }
+    return 1;
+}
+
 void LineTest(const LINESEG_TYPE* psplitter, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest)
 {
     SPLITLINE_TYPE line;
@@ -81,12 +106,9 @@ double SideValue(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest, doub
 
 /* FRONT or BACK when the point lies clearly off the line, -1 when it
  * lies within the tolerance. */
-static int SideOfPoint(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest, const LINESEG_TYPE* ppiece,
-                       double u)
+static int SideOfPoint(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest, double x, double y)
 {
-    double x, y, side;
-    PointOnSegment(ppiece, u, &x, &y);
-    side = SideValue(psplitter, ptest, x, y);
+    double side = SideValue(psplitter, ptest, x, y);
     if (side < -ON_LINE_TOLERANCE)
         return SIDE_FRONT;
     if (side > ON_LINE_TOLERANCE)
@@ -94,14 +116,23 @@ static int SideOfPoint(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest
     return -1;
 }
 
-int SideOfPiece(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest, const LINESEG_TYPE* ppiece)
+int SideOfPiecePoints(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest, double x0, double y0, double x1,
+                      double y1)
 {
-    int side = SideOfPoint(psplitter, ptest, ppiece, ppiece->tstart);
+    int side = SideOfPoint(psplitter, ptest, x0, y0);
     if (side < 0)
-        side = SideOfPoint(psplitter, ptest, ppiece, ppiece->tend);
+        side = SideOfPoint(psplitter, ptest, x1, y1);
     if (side < 0)
         side = ptest->numer < 0 ? SIDE_FRONT : SIDE_BACK;
     return side;
+}
+
+int SideOfPiece(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest, const LINESEG_TYPE* ppiece)
+{
+    double x0, y0, x1, y1;
+    PointOnSegment(ppiece, ppiece->tstart, &x0, &y0);
+    PointOnSegment(ppiece, ppiece->tend, &x1, &y1);
+    return SideOfPiecePoints(psplitter, ptest, x0, y0, x1, y1);
 }
 
 int RoundedCoordinate(double s, double e, double u)

@@ -30,6 +30,15 @@ typedef struct SPLITLINE_TAG {
 void SplitterLine(const LINESEG_TYPE* psplitter, SPLITLINE_TYPE* pline);
 void TestAgainstLine(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest);
 
+/* The same as TestAgainstLine in plain double arithmetic. Only for
+ * vertices that SmallIntegerVertices accepts: there every operation is
+ * exact in double, so the values are the same to the bit. */
+void TestAgainstLineFast(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest);
+
+/* 1 when vertices 0 to count - 1 all have whole-number coordinates of
+ * magnitude up to 2^20. */
+int SmallIntegerVertices(int count);
+
 /* 1 when the record's line meets the splitter's strictly inside the
  * record's piece: tstart < t < tend. */
 int LineSplitsPiece(const LINETEST_TYPE* ptest, const LINESEG_TYPE* precord);
@@ -50,6 +59,12 @@ double SideValue(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest, doub
  * record. Partitioning and the clipped splitter walk both use this, so
  * the walk follows the tree. */
 int SideOfPiece(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest, const LINESEG_TYPE* ppiece);
+
+/* The same rule for a piece whose points at tstart (x0, y0) and at tend
+ * (x1, y1) are formed already, for a walk that classifies one piece
+ * against many lines. */
+int SideOfPiecePoints(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest, double x0, double y0, double x1,
+                      double y1);
 
 /* Logical coordinate of a drawn point: floor((e - s) * u + s + 0.5), the
  * sum rounded to double once, clamped into the int range. */
