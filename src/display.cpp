@@ -158,6 +158,10 @@ int ClipSplitterLine(const LINESEG_TYPE* pSplit, const LINESEG_TYPE* pCurrentTre
     double ClippedTStart = -UNBOUNDED_T;
     double ClippedTEnd = UNBOUNDED_T;
     const LINESEG_TYPE* pCurrentNode = pCurrentTree;
+    /* The test points, the same for every node of the walk */
+    double FullyClippedX, FullyClippedY, EndX, EndY;
+    PointOnSegment(pSplit, pSplit->tstart, &FullyClippedX, &FullyClippedY);
+    PointOnSegment(pSplit, pSplit->tend, &EndX, &EndY);
 
     while (pCurrentNode != pSplit && pCurrentNode != NULL) {
         LINETEST_TYPE test;
@@ -175,8 +179,10 @@ int ClipSplitterLine(const LINESEG_TYPE* pSplit, const LINESEG_TYPE* pCurrentTre
                 ClippedTEnd = t;
         }
         /* The rule partitioning used, so the walk follows the tree. */
-        pCurrentNode =
-            SideOfPiece(pCurrentNode, &test, pSplit) == SIDE_FRONT ? pCurrentNode->pfronttree : pCurrentNode->pbacktree;
+        if (SideOfPiecePoints(pCurrentNode, &test, FullyClippedX, FullyClippedY, EndX, EndY) == SIDE_FRONT)
+            pCurrentNode = pCurrentNode->pfronttree;
+        else
+            pCurrentNode = pCurrentNode->pbacktree;
     }
 
     *pClippedTStart = ClippedTStart;
