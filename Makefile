@@ -22,7 +22,7 @@ build: deps
 run: build
 	@scripts/run.sh $(BUILD)
 
-test: test-deps test-normal test-asan test-once
+test: test-deps test-normal test-once test-asan
 
 test-normal:
 	$(CONFIGURE) -S . -B $(BUILD)
