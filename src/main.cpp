@@ -74,12 +74,25 @@ void DisplayMessageBox(const char* text)
     MessageBoxA(hwndApp, text, "", MB_OK);
 }
 
+/* Releases the surface and quits. A running compile still draws with
+ * the surface, so then it is only asked to stop, and it ends the program
+ * when it has unwound. */
+static void EndProgram(void)
+{
+    if (Compiling) {
+        HaltCompile = 1;
+        ExitProgram = 1;
+        return;
+    }
+    CleanUpObjects();
+    PostQuitMessage(0);
+}
+
 /* The load command: the reader, then the picture of what it left. */
 static void LoadCommand(HWND hwnd)
 {
     if (!LoadLineFile()) {
-        CleanUpObjects();
-        PostQuitMessage(0);
+        EndProgram();
         return;
     }
     HDC hdc = GetDC(hwnd);
@@ -129,34 +142,10 @@ static void Paint(HWND hwnd)
     EndPaint(hwnd, &ps);
 }
 
-/* A running compile still draws with the surface, so it is left to the
- * compile to release it and end the program. */
-static void EndDuringCompile(void)
-{
-    HaltCompile = 1;
-    ExitProgram = 1;
-}
-
 static void Size(HWND hwnd)
 {
-    if (RebuildDrawSurface(hwnd))
-        return;
-    if (Compiling) {
-        EndDuringCompile();
-        return;
-    }
-    CleanUpObjects();
-    PostQuitMessage(0);
-}
-
-static void Destroy(void)
-{
-    if (Compiling) {
-        EndDuringCompile();
-        return;
-    }
-    CleanUpObjects();
-    PostQuitMessage(0);
+    if (!RebuildDrawSurface(hwnd))
+        EndProgram();
 }
 
 LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -176,7 +165,7 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             DoStep = 1;
         return 0;
     case WM_DESTROY:
-        Destroy();
+        EndProgram();
         return 0;
     default:
         return DefWindowProcA(hwnd, message, wParam, lParam);

@@ -155,6 +155,11 @@ TEST_F(Drawing, LoadedRoomShowsItsWalls)
     });
 }
 
+struct Operation {
+    const char* name;
+    std::function<void()> run;
+};
+
 // The clip frame's bounds of the worked example: x 0..100, y 0..50, a
 // root at x = 50 and its front child at y = 20.
 class StepView : public Drawing {
@@ -164,6 +169,19 @@ protected:
         Drawing::SetUp();
         ASSERT_TRUE(LoadLineList("tests/scenarios/clip-example.lin"));
     }
+
+    // The compiled tree, and a list that holds its root alone.
+    void CompileWithoutSteps()
+    {
+        root = CompileTree(0);
+        ASSERT_NE(root, nullptr);
+        rootAlone = *root;
+        rootAlone.pnextlineseg = nullptr;
+        SingleStep = 0;
+    }
+
+    LINESEG_TYPE* root = nullptr;
+    LINESEG_TYPE rootAlone{};
 };
 
 TEST_F(StepView, SevenPensInOrderAndTheClippedLines)
@@ -196,22 +214,14 @@ TEST_F(StepView, SevenPensInOrderAndTheClippedLines)
 // mapping with the pen that was selected before it.
 TEST_F(StepView, OperationsLeaveThePlainMappingAndThePreviousPen)
 {
-    LINESEG_TYPE* root = CompileTree(0);
-    ASSERT_NE(root, nullptr);
-    LINESEG_TYPE rootAlone = *root; // a list of the root alone
-    rootAlone.pnextlineseg = nullptr;
-
-    const struct {
-        const char* name;
-        std::function<void()> run;
-    } operations[] = {
+    ASSERT_NO_FATAL_FAILURE(CompileWithoutSteps());
+    const Operation operations[] = {
         {"AppPaint", [] { Paint(); }},
         {"step view", [&] { EXPECT_EQ(ShowSingleStepTree(&rootAlone, root, &ClipTop), 1); }},
         {"DisplayTree", [] { DisplayTree(&ClipTop); }},
         {"DrawAllSplitters", [] { DrawAllSplitters(&ClipTop, &ClipTop); }},
         {"DrawBSPClippedLine", [&] { DrawBSPClippedLine(root, &ClipTop); }},
     };
-    SingleStep = 0;
     for (const auto& op : operations) {
         HPEN mine = CreatePen(PS_SOLID, 0, RGB(1, 2, 3));
         HGDIOBJ before = SelectObject(hdcDraw, mine);
@@ -236,21 +246,13 @@ TEST_F(StepView, OperationsLeaveThePlainMappingAndThePreviousPen)
 // previous list's segments are still counted: a white picture only.
 TEST_F(StepView, BoundsWithoutABoxDrawNothing)
 {
-    LINESEG_TYPE* root = CompileTree(0);
-    ASSERT_NE(root, nullptr);
-    LINESEG_TYPE rootAlone = *root;
-    rootAlone.pnextlineseg = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CompileWithoutSteps());
     ASSERT_GT(numlinesegs, 0);
-
-    const struct {
-        const char* name;
-        std::function<void()> run;
-    } operations[] = {
+    const Operation operations[] = {
         {"AppPaint", [] { Paint(); }},
         {"step view", [&] { ShowSingleStepTree(&rootAlone, root, &ClipTop); }},
     };
     const int bounds[][4] = {{INT_MAX, INT_MIN, INT_MAX, INT_MIN}, {0, 100, 10, 9}, {1, 0, 0, 50}};
-    SingleStep = 0;
     for (const auto& b : bounds) {
         for (const auto& op : operations) {
             lineListMinX = b[0];
