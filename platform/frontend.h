@@ -93,6 +93,11 @@ enum class Events {
     // until at least one native event has been delivered; returning
     // without one is allowed, the layer then simply asks again.
     Block,
+    // WaitMessage, while messages that were there when the program last
+    // looked are still queued: it sleeps until something new arrives, as
+    // on Windows. A desktop front end waits as for Block; one that acts
+    // only when the program is idle calls note_input instead.
+    Stalled,
 };
 
 class Frontend {
@@ -155,6 +160,10 @@ Input press_key(HWND hwnd, UINT virtual_key, char character);
 
 // The close box (or the system menu's Close): posts WM_CLOSE.
 Input click_close_box(HWND hwnd);
+
+// Input that brings the program no message (the pointer moved, a key
+// went up): ends a WaitMessage, as any new input does on Windows.
+void note_input();
 
 // The window was minimised / restored: sends WM_SIZE (SIZE_MINIMIZED with
 // 0 by 0, or SIZE_RESTORED with the full client size) and, on restore,

@@ -56,6 +56,12 @@ bool take(MSG* out, Filter filter, bool remove) {
 
 void note_arrival() { ++state().arrivals; }
 
+}  // namespace orvantis::platform::core
+
+void orvantis::platform::note_input() { core::note_arrival(); }
+
+namespace orvantis::platform::core {
+
 void post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool at_front) {
     const MSG m{hwnd, message, wParam, lParam, now_ms(), {0, 0}};
     auto& queue = state().queue;
@@ -139,7 +145,11 @@ LRESULT WINAPI DispatchMessageA(const MSG* lpMsg) {
 BOOL WINAPI WaitMessage(void) {
     for (;;) {
         frontend().process_events(Events::Pending);
-        if (state().arrivals != state().arrivals_seen) return TRUE;
-        frontend().process_events(Events::Block);
+        State& s = state();
+        if (s.arrivals != s.arrivals_seen) return TRUE;
+        bool paint_due = false;
+        s.windows.for_each([&](void*, Window& w) { paint_due = paint_due || w.invalid; });
+        const bool stalled = !s.queue.empty() || s.quit || paint_due;
+        frontend().process_events(stalled ? Events::Stalled : Events::Block);
     }
 }

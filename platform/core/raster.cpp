@@ -168,6 +168,35 @@ bool clip_segment(double& x0, double& y0, double& x1, double& y1, double xmin, d
     return true;
 }
 
+// The part of the segment whose major coordinate lies within `margin` of
+// the surface, in doubles. Cut exactly: the minor coordinate at the cut is
+// a ratio of integers, so far-away ends lose no precision near the surface.
+bool cut_near_surface(const Surface& s, DevicePoint a, DevicePoint b, std::int64_t margin, double& x0, double& y0,
+                      double& x1, double& y1) {
+    const std::int64_t dx = b.x - a.x, dy = b.y - a.y;
+    const bool x_major = std::llabs(dx) >= std::llabs(dy);
+    const std::int64_t u0 = x_major ? a.x : a.y, v0 = x_major ? a.y : a.x;
+    const std::int64_t du = x_major ? dx : dy, dv = x_major ? dy : dx;
+    const std::int64_t size = x_major ? s.width : s.height;
+    const std::int64_t lo = std::max(std::min(u0, u0 + du), -margin);
+    const std::int64_t hi = std::min(std::max(u0, u0 + du), size - 1 + margin);
+    if (lo > hi) return false;
+    auto minor_at = [&](std::int64_t u) {
+        if (du == 0) return static_cast<double>(v0);
+        const i128 n = i128{u - u0} * dv;
+        const i128 q = n / du;
+        return static_cast<double>(static_cast<std::int64_t>(v0 + q)) +
+               static_cast<double>(static_cast<std::int64_t>(n - q * du)) / static_cast<double>(du);
+    };
+    const double first_u = static_cast<double>(lo), last_u = static_cast<double>(hi);
+    const double first_v = minor_at(lo), last_v = minor_at(hi);
+    x0 = x_major ? first_u : first_v;
+    y0 = x_major ? first_v : first_u;
+    x1 = x_major ? last_u : last_v;
+    y1 = x_major ? last_v : last_u;
+    return true;
+}
+
 // The x interval of row y within distance r of the segment: the union of
 // the two end discs and the band along the segment, one interval since the
 // shape is convex.
@@ -229,11 +258,11 @@ void draw_wide_line(Surface s, DevicePoint from, DevicePoint to, std::int64_t wi
     }
     if (s.width <= 0 || s.height <= 0) return;
     const double r = static_cast<double>(width) / 2.0;
-    double x0 = static_cast<double>(from.x), y0 = static_cast<double>(from.y);
-    double x1 = static_cast<double>(to.x), y1 = static_cast<double>(to.y);
     // What lies beyond r of the surface adds no pixel; cutting it off keeps
     // the arithmetic small and the ends' discs inside the cut.
     const double margin = r + 2.0;
+    double x0, y0, x1, y1;
+    if (!cut_near_surface(s, from, to, static_cast<std::int64_t>(margin) + 1, x0, y0, x1, y1)) return;
     if (!clip_segment(x0, y0, x1, y1, -margin, -margin, s.width - 1 + margin, s.height - 1 + margin)) return;
     const int row_first = static_cast<int>(std::max(0.0, std::ceil(std::min(y0, y1) - r)));
     const int row_last = static_cast<int>(std::min(s.height - 1.0, std::floor(std::max(y0, y1) + r)));

@@ -42,7 +42,19 @@ void HeadlessFrontend::set_menu_item(HWND, UINT command, bool grayed) {
 void HeadlessFrontend::present(HWND, PixelView) {}
 
 void HeadlessFrontend::process_events(Events how) {
-    if (how != Events::Pending) next_action();
+    switch (how) {
+    case Events::Pending:
+        return;
+    case Events::Stalled:
+        // The program still has messages to take: the user only moves the
+        // pointer, as a real one would, and acts once it is idle.
+        note_input();
+        return;
+    case Events::Brief:
+    case Events::Block:
+        next_action();
+        return;
+    }
 }
 
 void HeadlessFrontend::open_message_box(HWND, const std::string& text, const std::string&, UINT) {

@@ -90,7 +90,7 @@ std::vector<Action> read_scenario(const std::string& path) {
     return parse_scenario(in, path);
 }
 
-int run(const Options& o) {
+int run(const Options& o, std::FILE* transcript) {
     std::vector<Action> actions = read_scenario(o.scenario);
     if (!o.shots.empty()) {
         std::error_code error;
@@ -105,7 +105,7 @@ int run(const Options& o) {
         observer = std::make_unique<GdiLog>(log.get());
         platform::observe_gdi(observer.get());
     }
-    HeadlessFrontend frontend(std::move(actions), stdout, o.shots);
+    HeadlessFrontend frontend(std::move(actions), transcript, o.shots);
     platform::install_frontend(&frontend);
     struct Restore {
         ~Restore() {
@@ -117,19 +117,20 @@ int run(const Options& o) {
     static char instance;
     char command_line[] = "";
     const int code = WinMain(reinterpret_cast<HINSTANCE>(&instance), nullptr, command_line, SW_SHOWDEFAULT);
-    std::printf("exit %d\n", code);
+    std::fprintf(transcript, "exit %d\n", code);
+    std::fflush(transcript);
     return code;
 }
 
 }  // namespace
 
-int run_headless(int argc, char** argv, int* fail_pool_number) {
+int run_headless(int argc, char** argv, int* fail_pool_number, std::FILE* transcript) {
     try {
-        return run(parse_options(argc, argv, fail_pool_number));
+        return run(parse_options(argc, argv, fail_pool_number), transcript);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "orvantis-headless: %s\n%s\n", e.what(), usage);
     } catch (const ScenarioError& e) {
-        std::fflush(stdout);
+        std::fflush(transcript);
         std::fprintf(stderr, "orvantis-headless: %s\n", e.what());
     }
     return 2;
