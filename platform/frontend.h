@@ -117,8 +117,9 @@ public:
     virtual void set_title(HWND hwnd, const std::string& title) = 0;
     // Every EnableMenuItem call on an existing item, changed or not.
     virtual void set_menu_item(HWND hwnd, UINT command, bool grayed) = 0;
-    // The client pixels changed and must be shown now: after a BitBlt to
-    // the window, at GdiFlush, EndPaint or ReleaseDC.
+    // The client pixels changed (a BitBlt or drawing on the window) and
+    // must be shown now: called at the GdiFlush, EndPaint or ReleaseDC
+    // that follows the change.
     virtual void present(HWND hwnd, PixelView pixels) = 0;
 
     // Turn native events into calls of the functions below, as far as

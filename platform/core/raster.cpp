@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace orvantis::platform::core {
@@ -282,9 +283,12 @@ void fill_rect(Surface s, DevicePoint a, DevicePoint b, std::uint32_t colour) {
     const std::int64_t x1 = std::min<std::int64_t>(s.width, std::max(a.x, b.x));
     const std::int64_t y0 = std::max<std::int64_t>(0, std::min(a.y, b.y));
     const std::int64_t y1 = std::min<std::int64_t>(s.height, std::max(a.y, b.y));
-    for (std::int64_t y = y0; y < y1; ++y) {
-        std::uint32_t* row = s.pixels + y * s.width;
-        std::fill(row + x0, row + x1, colour);
+    if (x0 >= x1 || y0 >= y1) return;
+    // One row filled, the others copied from it: copies run at memory speed.
+    std::uint32_t* first = s.pixels + y0 * s.width + x0;
+    std::fill(first, first + (x1 - x0), colour);
+    for (std::int64_t y = y0 + 1; y < y1; ++y) {
+        std::memcpy(s.pixels + y * s.width + x0, first, static_cast<std::size_t>(x1 - x0) * sizeof(std::uint32_t));
     }
 }
 
