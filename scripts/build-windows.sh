@@ -26,7 +26,7 @@ exe=$build/src/orvantis.exe
 system_dlls='^(kernel32|user32|gdi32|comdlg32|msvcrt)\.dll$'
 foreign=$($target-objdump -p "$exe" | awk '/DLL Name:/ { print tolower($3) }' | grep -Ev "$system_dlls" || true)
 if [ -n "$foreign" ]; then
-  echo "$exe imports DLLs that Windows does not have:" $foreign >&2
+  echo "$exe imports DLLs that Windows does not have: ${foreign//$'\n'/ }" >&2
   exit 1
 fi
 echo "$exe"
