@@ -35,6 +35,7 @@ fi
 
 # CI runs this with no terminal: nothing may wait for an answer.
 exec </dev/null
+rm -f "$smoke/orvantis.log"
 
 xvfb_pid='' openbox_pid='' app_pid='' wine_started='' wine_ready=''
 
