@@ -31,10 +31,6 @@ typedef struct TRIED_TAG {
 static TRIED_TYPE TriedSegments[TRIED_TABLE_SIZE];
 static unsigned TriedStamp = 0;
 
-/* Set for a compile whose file vertices are small whole numbers, where
- * selection's line tests may run in plain double arithmetic. */
-static int FastLineTests = 0;
-
 static void StartTriedSegments(void)
 {
     TriedStamp++;
@@ -70,10 +66,7 @@ static const LINESEG_TYPE* CountSplitsIn(const SPLITLINE_TYPE* pline, const LINE
 {
     for (const LINESEG_TYPE* pcurrentline = pfrom; pcurrentline != pto; pcurrentline = pcurrentline->pnextlineseg) {
         LINETEST_TYPE test;
-        if (FastLineTests)
-            TestAgainstLineFast(pline, pcurrentline, &test);
-        else
-            TestAgainstLine(pline, pcurrentline, &test);
+        TestAgainstLine(pline, pcurrentline, &test);
         if (LineSplitsPiece(&test, pcurrentline) && ++*pcount >= limit)
             return pcurrentline;
     }
@@ -250,7 +243,6 @@ void PrepareCompile(void)
 {
     CopyLoadedList();
     BuildClipFrame();
-    FastLineTests = SmallIntegerVertices(realnumvertices);
     NumCompiledLinesegs = numlinesegs;
     Compiling = 1;
 }

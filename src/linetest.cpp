@@ -19,8 +19,19 @@ void SplitterLine(const LINESEG_TYPE* psplitter, SPLITLINE_TYPE* pline)
     const VERTEX_TYPE* e = &pvertexlist[psplitter->endvertex];
     pline->sx = s->x;
     pline->sy = s->y;
+    pline->small = SmallIntegerModel && psplitter->startvertex < realnumvertices &&
+                   psplitter->endvertex < realnumvertices;
     pline->nx = (double)((EXTENDED)s->y - (EXTENDED)e->y);
     pline->ny = (double)(-((EXTENDED)s->x - (EXTENDED)e->x));
+}
+
+/* Every operation is exact for small whole numbers, so plain double
+ * arithmetic gives the stored values that long double would. */
+static void TestInDouble(const SPLITLINE_TYPE* pline, const VERTEX_TYPE* p, const VERTEX_TYPE* q,
+                         LINETEST_TYPE* ptest)
+{
+    ptest->numer = (p->x - pline->sx) * pline->nx + (p->y - pline->sy) * pline->ny;
+    ptest->denom = (-pline->nx) * (q->x - p->x) + (-pline->ny) * (q->y - p->y);
 }
 
 void TestAgainstLine(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest)
@@ -30,21 +41,14 @@ void TestAgainstLine(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, L
     LineTestCount++;
     ptest->nx = pline->nx;
     ptest->ny = pline->ny;
+    if (pline->small && precord->startvertex < realnumvertices && precord->endvertex < realnumvertices) {
+        TestInDouble(pline, p, q, ptest);
+        return;
+    }
     ptest->numer = (double)(((EXTENDED)p->x - (EXTENDED)pline->sx) * (EXTENDED)pline->nx +
                             ((EXTENDED)p->y - (EXTENDED)pline->sy) * (EXTENDED)pline->ny);
     ptest->denom = (double)((-(EXTENDED)pline->nx) * ((EXTENDED)q->x - (EXTENDED)p->x) +
                             (-(EXTENDED)pline->ny) * ((EXTENDED)q->y - (EXTENDED)p->y));
-}
-
-void TestAgainstLineFast(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest)
-{
-    const VERTEX_TYPE* p = &pvertexlist[precord->startvertex];
-    const VERTEX_TYPE* q = &pvertexlist[precord->endvertex];
-    LineTestCount++;
-    ptest->nx = pline->nx;
-    ptest->ny = pline->ny;
-    ptest->numer = (p->x - pline->sx) * pline->nx + (p->y - pline->sy) * pline->ny;
-    ptest->denom = (-pline->nx) * (q->x - p->x) + (-pline->ny) * (q->y - p->y);
 }
 
 /* Differences of such coordinates stay within 2^21, products within
@@ -138,12 +142,16 @@ int SideOfPiece(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest, const
 int RoundedCoordinate(double s, double e, double u)
 {
     double sum = (double)(((EXTENDED)e - (EXTENDED)s) * (EXTENDED)u + (EXTENDED)s + (EXTENDED)0.5);
-    double f = floor(sum);
+    int i;
     /* Points of unbounded or far-off lines must not overflow the
      * conversion; the rasteriser clips them anyway. */
-    if (!(f > -2147483648.0))
+    if (!(sum > -2147483648.0))
         return -2147483647 - 1;
-    if (f > 2147483647.0)
+    if (sum >= 2147483647.0)
         return 2147483647;
-    return (int)f;
+    /* floor by truncation: this runs for every point drawn. */
+    i = (int)sum;
+    if ((double)i > sum)
+        i--;
+    return i;
 }

@@ -26,17 +26,15 @@ void LineTest(const LINESEG_TYPE* psplitter, const LINESEG_TYPE* precord, LINETE
 typedef struct SPLITLINE_TAG {
     double sx, sy; /* the splitter's start point S */
     double nx, ny;
+    int small;     /* S and E are file vertices of a SmallIntegerModel */
 } SPLITLINE_TYPE;
 void SplitterLine(const LINESEG_TYPE* psplitter, SPLITLINE_TYPE* pline);
 void TestAgainstLine(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest);
 
-/* The same as TestAgainstLine in plain double arithmetic. Only for
- * vertices that SmallIntegerVertices accepts: there every operation is
- * exact in double, so the values are the same to the bit. */
-void TestAgainstLineFast(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest);
-
 /* 1 when vertices 0 to count - 1 all have whole-number coordinates of
- * magnitude up to 2^20. */
+ * magnitude up to 2^20. For such vertices every operation of the line
+ * test is exact in double, and the test runs in plain double arithmetic
+ * with the same values to the bit. */
 int SmallIntegerVertices(int count);
 
 /* 1 when the record's line meets the splitter's strictly inside the

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "src/linetest.h"
 #include "src/resources/resource.h"
 #include "src/scan.h"
 
@@ -47,6 +48,7 @@ HBITMAP hbmOld = NULL;
 int Width = 0;
 int Height = 0;
 
+int SmallIntegerModel = 0;
 int ReadingLineFile = 0;
 long LineFileLine = 0;
 
@@ -270,6 +272,7 @@ static int AppendClipVertices(const SCANNER_TYPE* pscan)
     double top = (double)((long double)lineListMinY - my);
     double bottom = (double)((long double)lineListMaxY + my);
     realnumvertices = numvertices;
+    SmallIntegerModel = SmallIntegerVertices(realnumvertices);
     if (AppendClipVertex(&ClipTopLeftVertex, left, top) && AppendClipVertex(&ClipTopRightVertex, right, top) &&
         AppendClipVertex(&ClipBottomLeftVertex, left, bottom) &&
         AppendClipVertex(&ClipBottomRightVertex, right, bottom))
@@ -335,6 +338,7 @@ int ReadLineList(FILE* infile)
     SCANNER_TYPE scan;
     int outcome;
     StartScanner(&scan, infile);
+    SmallIntegerModel = 0;
     ReadingLineFile = 1;
     outcome = ReadSections(&scan);
     ReadingLineFile = 0;

@@ -48,6 +48,10 @@ extern HBITMAP hbmOld;
 extern int Width;
 extern int Height;
 
+/* Set by the reader when the file's vertices are small whole numbers,
+ * for which the line test may run in plain double arithmetic. */
+extern int SmallIntegerModel;
+
 /* Where the reader is: set while it reads a file, with the 1-based line
  * of its read position, so the batch compiler can say where a message
  * arose. */
