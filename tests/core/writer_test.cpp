@@ -1,10 +1,12 @@
 // The BSP tree file: the worked example byte for byte, fixed(v), and
 // the saves that must leave nothing half-written.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cfloat>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -88,6 +90,34 @@ TEST_F(Writer, SavesThroughATemporaryFileAndReplacesTheOld)
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     // No temporary file is left behind.
+    EXPECT_EQ(std::system(("test $(ls -A '" + folder + "' | wc -l) -eq 1").c_str()), 0);
+}
+
+TEST_F(Writer, FailedWriteLeavesTheOldFileAsItWas)
+{
+    ASSERT_NE(LoadAndCompile(ReadFile(SourcePath("examples/room.lin"))), nullptr);
+    std::string path = folder + "/tree.txt";
+    const std::string old = "the tree of an earlier save\n";
+    {
+        std::FILE* f = std::fopen(path.c_str(), "w");
+        std::fputs(old.c_str(), f);
+        std::fclose(f);
+    }
+    // Files may grow to 64 bytes only: the writes of the new tree fail
+    // part-way, as on a full disk.
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 64;
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    int saved_ok = SaveBSPTreeFile(path.c_str());
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(saved_ok, 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Failed to write output BSP file");
+    EXPECT_EQ(ReadFile(path), old);
     EXPECT_EQ(std::system(("test $(ls -A '" + folder + "' | wc -l) -eq 1").c_str()), 0);
 }
 
