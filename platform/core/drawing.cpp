@@ -106,7 +106,10 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, in
     dy += top, sy += top, h -= top;
     w = std::min<std::int64_t>({w, to.width - dx, from.width - sx});
     h = std::min<std::int64_t>({h, to.height - dy, from.height - sy});
-    for (std::int64_t row = 0; row < h && w > 0; ++row) {
+    // Within one surface, rows moving down are copied from the bottom up.
+    const bool upward = to.pixels == from.pixels && dy > sy;
+    for (std::int64_t i = 0; i < h && w > 0; ++i) {
+        const std::int64_t row = upward ? h - 1 - i : i;
         std::memmove(to.pixels + (dy + row) * to.width + dx, from.pixels + (sy + row) * from.width + sx,
                      static_cast<std::size_t>(w) * sizeof(std::uint32_t));
     }

@@ -13,6 +13,7 @@
 #include "platform/core/faults.h"
 #include "platform/core/handles.h"
 #include "platform/core/mapping.h"
+#include "platform/core/resource_table.h"
 #include "platform/frontend.h"
 #include "platform/win32.h"
 
@@ -24,7 +25,8 @@ namespace orvantis::platform::core {
 
 struct WindowClass {
     std::string name;
-    WNDCLASSA cls;
+    const OrvResourceMenu* menu;  // the class's menu resource, if any
+    WNDCLASSA cls;                // its names cleared: the class keeps its own
 };
 
 struct MenuEntry {

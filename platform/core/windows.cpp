@@ -64,9 +64,9 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass) {
         return 0;
     }
     auto& classes = state().classes;
-    classes.push_back({lpWndClass->lpszClassName, *lpWndClass});
-    // The class keeps its own copy of the name.
+    classes.push_back({lpWndClass->lpszClassName, find_menu_resource(lpWndClass->lpszMenuName), *lpWndClass});
     classes.back().cls.lpszClassName = nullptr;
+    classes.back().cls.lpszMenuName = nullptr;
     return static_cast<ATOM>(0xC000 + classes.size() - 1);
 }
 
@@ -82,7 +82,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWOR
     window.style = dwStyle;
     auto [handle, w] = state().windows.add(std::move(window));
     const HWND hwnd = static_cast<HWND>(handle);
-    w->menu = state().menus.find(hMenu) != nullptr ? hMenu : create_menu(hwnd, find_menu_resource(cls->cls.lpszMenuName));
+    w->menu = state().menus.find(hMenu) != nullptr ? hMenu : create_menu(hwnd, cls->menu);
     if (Menu* menu = state().menus.find(w->menu)) menu->owner = hwnd;
 
     const WindowSpec spec{w->title, menu_bar_of(w->menu), nWidth == CW_USEDEFAULT ? default_outer_size : nWidth,
