@@ -16,6 +16,11 @@ seconds=${FUZZ_SECONDS:-60}
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(reader scan compile)
 
+# One run at a time in a build folder: the runs share its corpus folders.
+mkdir -p "$build"
+exec 9>"$build/fuzz.lock"
+flock 9
+
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTIS_WERROR=ON \

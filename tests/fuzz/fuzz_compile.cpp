@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "src/compiler.h"
+#include "src/linetest.h"
 #include "src/model.h"
 #include "src/output.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -91,6 +92,40 @@ void CheckPieces()
         FUZZ_CHECK(cuts.at_zero == cuts.segments && cuts.at_one == cuts.segments);
         FUZZ_CHECK(cuts.starts == cuts.ends);
     }
+}
+
+// The line test as every stored value is defined: one long double
+// expression of stored doubles, rounded once. Whatever shortcut the
+// compile takes must give these bits.
+void CheckLineTest(const LINESEG_TYPE& splitter, const LINESEG_TYPE& record)
+{
+    using Wide = long double;
+    const VERTEX_TYPE& S = pvertexlist[splitter.startvertex];
+    const VERTEX_TYPE& E = pvertexlist[splitter.endvertex];
+    const VERTEX_TYPE& P = pvertexlist[record.startvertex];
+    const VERTEX_TYPE& Q = pvertexlist[record.endvertex];
+    double nx = static_cast<double>(Wide(S.y) - Wide(E.y));
+    double ny = static_cast<double>(-(Wide(S.x) - Wide(E.x)));
+    double numer = static_cast<double>((Wide(P.x) - Wide(S.x)) * Wide(nx) + (Wide(P.y) - Wide(S.y)) * Wide(ny));
+    double denom = static_cast<double>((-Wide(nx)) * (Wide(Q.x) - Wide(P.x)) + (-Wide(ny)) * (Wide(Q.y) - Wide(P.y)));
+    LINETEST_TYPE test;
+    LineTest(&splitter, &record, &test);
+    FUZZ_CHECK(Bits(test.nx) == Bits(nx) && Bits(test.ny) == Bits(ny));
+    FUZZ_CHECK(Bits(test.numer) == Bits(numer) && Bits(test.denom) == Bits(denom));
+    SPLITLINE_TYPE line;
+    SplitterLine(&splitter, &line);
+    TestAgainstLine(&line, &record, &test);
+    FUZZ_CHECK(Bits(test.numer) == Bits(numer) && Bits(test.denom) == Bits(denom));
+}
+
+// Each loaded segment against a few others as splitters.
+void CheckLineTests()
+{
+    for (int i = 0; i < numlinesegs; i++)
+        for (int k : {0, 1, 7}) {
+            const LINESEG_TYPE& splitter = plineseglist[(i * 31 + k) % numlinesegs];
+            CheckLineTest(splitter, plineseglist[i]);
+        }
 }
 
 std::vector<std::string> Lines(const std::string& text)
@@ -183,6 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     orvantis::fuzz::ResetModel();
     if (orvantis::fuzz::LoadInput(data, size) != READ_LOADED)
         return 0;
+    CheckLineTests();
     size_t first_message = messages.size();
     VisibleCompile = 0;
     PrepareCompile();
