@@ -137,6 +137,9 @@ typedef struct tagOFNA {
     LPCSTR lpTemplateName;
 } OPENFILENAMEA, *LPOPENFILENAMEA;
 
+/* This subset has no extension fields, so the old size is the whole. */
+#define OPENFILENAME_SIZE_VERSION_400A sizeof(OPENFILENAMEA)
+
 #define MAKEINTRESOURCEA(i) ((LPSTR)(uintptr_t)((WORD)(i)))
 #define IS_INTRESOURCE(p) ((((uintptr_t)(p)) >> 16) == 0)
 #define RGB(r, g, b) ((COLORREF)(((BYTE)(r) | ((WORD)((BYTE)(g)) << 8)) | (((DWORD)(BYTE)(b)) << 16)))

@@ -38,12 +38,7 @@ static_assert(LDBL_MANT_DIG == 64,
 #define FILE_BUFFER_SIZE 256
 
 /* lStructSize of the file dialogs: the structure without its later
- * extension fields. 76 bytes on 32-bit Windows; 64-bit Windows has its
- * own size for the same layout. */
-#ifdef _WIN64
+ * extension fields, 76 bytes on 32-bit Windows. */
 #define OFN_STRUCT_SIZE OPENFILENAME_SIZE_VERSION_400A
-#else
-#define OFN_STRUCT_SIZE 76
-#endif
 
 #endif
