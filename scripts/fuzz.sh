@@ -43,33 +43,45 @@ seed_count=$(find "$seeds" -type f | wc -l)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-summary=()
-failed=0
+# The scanner needs no long inputs; the reader and the compile need room
+# for a thousand records.
+max_len() { if [ "$1" = scan ]; then echo 4096; else echo 32768; fi; }
+
+# The targets run side by side, each with its own corpus and log.
+pids=()
 for t in "${targets[@]}"; do
   corpus=$work/$t/corpus
-  artifacts=$work/$t/findings
   [ "${FUZZ_KEEP:-0}" = 1 ] || rm -rf "$corpus"
-  rm -rf "$artifacts"
-  mkdir -p "$corpus" "$artifacts"
-  log=$work/$t/fuzz.log
+  rm -rf "$work/$t/findings"
+  mkdir -p "$corpus" "$work/$t/findings"
   echo "== fuzz_$t: ${seconds}s from $seed_count seeds"
+  "$build/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len="$(max_len "$t")" -timeout=10 \
+    -rss_limit_mb=2048 -dict="$root/tests/fuzz/line-list.dict" -artifact_prefix="$work/$t/findings/" \
+    -print_final_stats=1 "$corpus" "$seeds" >"$work/$t/fuzz.log" 2>&1 &
+  pids+=($!)
+done
+
+summary=()
+failed=0
+for i in "${!targets[@]}"; do
+  t=${targets[$i]}
+  log=$work/$t/fuzz.log
   status=0
-  "$build/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len=32768 -timeout=10 -rss_limit_mb=2048 \
-    -dict="$root/tests/fuzz/line-list.dict" -artifact_prefix="$artifacts/" -print_final_stats=1 \
-    "$corpus" "$seeds" >"$log" 2>&1 || status=$?
+  wait "${pids[$i]}" || status=$?
+  echo "== fuzz_$t"
   grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|^Done |^stat::|ERROR|SUMMARY|check failed|runtime error' "$log" || true
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
   time=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log")
   corp=$(sed -n 's/^#[0-9]*[[:space:]]*DONE .*corp: \([^ ]*\).*/\1/p' "$log")
-  added=$(find "$corpus" -type f | wc -l)
-  findings=$(find "$artifacts" -type f | wc -l)
+  added=$(find "$work/$t/corpus" -type f | wc -l)
+  findings=$(find "$work/$t/findings" -type f | wc -l)
   summary+=("$(printf '%-8s %10s runs %5s s %7s/s  corpus %-13s new %5s  findings %s' \
     "$t" "${runs:-?}" "${time:-?}" "${rate:-?}" "${corp:-?}" "$added" "$findings")")
   if [ "$status" -ne 0 ] || [ "$findings" -ne 0 ]; then
     failed=1
     echo "fuzz_$t found a fault (exit $status); log: $log" >&2
-    find "$artifacts" -type f -exec echo "  finding: {}" \; >&2
+    find "$work/$t/findings" -type f -exec echo "  finding: {}" \; >&2
   fi
 done
 

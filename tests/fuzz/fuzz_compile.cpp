@@ -247,7 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Each split adds one piece: the nodes are the loaded segments and
     // the pieces split off them.
     CheckPieces();
-    // Every value of a tree that fits lies below 32768 in magnitude.
+    // A tree refused for its values holds one past the 16.16 range.
     if (TreeFitsFixedPoint())
         CheckWritten(Write());
     else
