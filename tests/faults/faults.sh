@@ -49,7 +49,7 @@ fresh() {
 }
 
 # What a folder holds, names and bytes, to compare before and after.
-listing() { (cd "$1" && find . -mindepth 1 -printf '%p %y %s %m\n' | sort && find . -type f -readable -exec sha1sum {} + | sort); }
+listing() { (cd "$1" && find . -mindepth 1 -printf '%p %y %s %m %l\n' | sort && find . -type f -readable -exec sha1sum {} + | sort); }
 
 # A file system that takes no more bytes: a file-size limit of 0, with
 # the signal of going past it ignored so that writes fail instead.
@@ -181,6 +181,14 @@ compile size-limit-over-old "$dir" 3 "$write_failed" limited room.lin tree.txt
 same_listing size-limit-over-old "$dir" "$before"
 compile size-limit-new-file "$dir" 3 "$write_failed" limited room.lin new.txt
 same_listing size-limit-new-file "$dir" "$before"
+# Through a link: the link stays, and so does the file it names.
+mkdir "$dir/trees"
+printf 'old tree\n' >"$dir/trees/real.txt"
+ln -s trees/real.txt "$dir/link.txt"
+before=$(listing "$dir")
+compile size-limit-through-link "$dir" 3 "$write_failed" limited room.lin link.txt
+same_listing size-limit-through-link "$dir" "$before"
+check size-limit-through-link test -L "$dir/link.txt"
 
 # A save refused for its values changes nothing either.
 printf '0,0,\n40000,0,\n2147483647,0,\n0,1, 8,0, 1\n' >"$dir/wide.lin"
