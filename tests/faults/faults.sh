@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Faults of the machine around a load and a save, through the batch
 # compiler and through the desktop program's dialogs (orvantis-headless):
-# full devices, folders that take no file, unreadable and missing input,
-# a path too long for the save dialog. Each gives its message, and no
-# file is damaged or left half-written.
+# a full device, a file system that takes no more bytes, folders that
+# take no file, unreadable and missing input, a path too long for the
+# save dialog. Each gives its message, and no file is damaged or left
+# half-written.
 #
 # Permissions do not bite root, so when run as root the steps that need
 # them run as nobody, with the programs and files copied where nobody
