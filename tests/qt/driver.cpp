@@ -39,6 +39,7 @@ void Driver::start() {
 }
 
 void Driver::look() {
+    if (acting_) return;
     if (finished()) {
         timer_.stop();
         return;
@@ -50,6 +51,8 @@ void Driver::look() {
     }
     ++next_;
     waiting_.restart();
+    acting_ = true;
     step.act();
+    acting_ = false;
     if (QTest::currentTestFailed()) give_up(next_, step.what, "failed");
 }

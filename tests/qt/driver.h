@@ -35,6 +35,7 @@ private:
     };
     std::vector<Step> steps_;
     std::size_t next_ = 0;
+    bool acting_ = false;  // an act that processes events must not start the next
     QTimer timer_;
     QElapsedTimer waiting_;
 };

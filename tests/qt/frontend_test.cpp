@@ -404,9 +404,10 @@ private slots:
                 .when("a missing folder is refused", [] { return open_file_dialog() != nullptr; },
                       [&] {
                           QCOMPARE(open_file_dialog(), dialog.data());
+                          // A question before replacing would be left
+                          // unanswered: the step limit would end the test.
                           type_and_accept(dialog, target);
-                      })
-                .then("nothing asks before replacing", [] { QVERIFY(nothing_modal()); });
+                      });
             driver.start();
             QVERIFY(GetSaveFileNameA(&ofn));
             QVERIFY(driver.finished());

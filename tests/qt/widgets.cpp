@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 
 const ResourceItem resource_menu[7] = {
@@ -83,10 +84,10 @@ void click_menu_item(QMainWindow* window, UINT command) {
 
 void type_menu_item(QMainWindow* window, char menu, char item) {
     // Mnemonics reach the active window only. Qt's offscreen platform
-    // leaves a closed popup active, where a window system would hand the
-    // activation back.
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window)) return;
+    // leaves a closed popup active, where a window system hands the
+    // activation back, and takes its window for active meanwhile.
+    window->windowHandle()->requestActivate();
+    if (!QTest::qWaitFor([window] { return QApplication::activeWindow() == window; })) return;
     QTest::keyClick(window, menu, Qt::AltModifier);
     QWidget* popup = QApplication::activePopupWidget();
     if (popup == nullptr) return;
