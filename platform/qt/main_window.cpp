@@ -5,6 +5,8 @@
 #include <QMenuBar>
 #include <QWindow>
 
+#include "platform/qt/caption.h"
+
 namespace orvantis::qt {
 
 namespace {
@@ -30,13 +32,13 @@ MainWindow::MainWindow(HWND hwnd, const platform::WindowSpec& spec, InputGate& g
       outer_(spec.outer_width, spec.outer_height),
       resizable_((spec.style & ws_thickframe) != 0),
       view_(new ClientView(hwnd, gate, this)) {
-    setWindowTitle(QString::fromLocal8Bit(spec.title));
     setCentralWidget(view_);
     setFocusProxy(view_);
     build_menu_bar(spec.menu_bar);
     // The platform window exists from now on, so a window system that
     // knows its frame before the window is shown tells it already.
     create();
+    set_caption(*this, QString::fromLocal8Bit(spec.title));
     if (windowHandle() != nullptr) frame_ = windowHandle()->frameMargins();
     fit_outer_size();
 }

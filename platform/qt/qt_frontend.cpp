@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <algorithm>
 
+#include "platform/qt/caption.h"
 #include "platform/qt/file_dialog.h"
 
 namespace orvantis::qt {
@@ -56,7 +57,7 @@ void QtFrontend::destroy_window(HWND hwnd) {
 }
 
 void QtFrontend::set_title(HWND hwnd, const std::string& title) {
-    if (MainWindow* w = window(hwnd)) w->setWindowTitle(QString::fromLocal8Bit(title));
+    if (MainWindow* w = window(hwnd)) set_caption(*w, QString::fromLocal8Bit(title));
 }
 
 void QtFrontend::set_menu_item(HWND hwnd, UINT command, bool grayed) {
@@ -90,8 +91,8 @@ MainWindow* QtFrontend::window(HWND hwnd) const {
 
 void QtFrontend::open_message_box(HWND owner, const std::string& text, const std::string& caption, UINT) {
     MainWindow* parent = window(owner);
-    auto* box = new QMessageBox(QMessageBox::NoIcon, QString::fromLocal8Bit(caption), QString::fromLocal8Bit(text),
-                                QMessageBox::Ok, parent);
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), QString::fromLocal8Bit(text), QMessageBox::Ok, parent);
+    set_caption(*box, QString::fromLocal8Bit(caption));
     QObject::connect(box, &QDialog::finished, box, [this, box] {
         finished(box);
         gate_.call([] { answer_message_box(IDOK); });
