@@ -8,7 +8,6 @@ namespace orvantis::qt {
 void set_caption(QWidget& window, const QString& caption) {
     window.setWindowTitle(caption);
     if (!caption.isEmpty()) return;
-    window.winId();  // the native window, whose title is set below
     if (QWindow* handle = window.windowHandle()) handle->setTitle(QStringLiteral("\u200B"));
 }
 

@@ -119,6 +119,7 @@ void QtFrontend::open_modal(QDialog* dialog, bool owned) {
     // Shown, not executed: the layer runs the modal loop.
     dialog->setWindowModality(owned ? Qt::WindowModal : Qt::ApplicationModal);
     dialog->show();
+    set_caption(*dialog, dialog->windowTitle());
 }
 
 void QtFrontend::finished(QDialog* dialog) {
