@@ -4,6 +4,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QWindow>
+#include <algorithm>
 
 #include "platform/qt/caption.h"
 
@@ -63,7 +64,8 @@ void MainWindow::build_menu_bar(const std::vector<platform::Popup>& popups) {
 }
 
 void MainWindow::fit_outer_size() {
-    const QSize inner(outer_.width() - frame_.left() - frame_.right(), outer_.height() - frame_.top() - frame_.bottom());
+    const QSize inner(std::max(0, outer_.width() - frame_.left() - frame_.right()),
+                      std::max(0, outer_.height() - frame_.top() - frame_.bottom()));
     if (resizable_) {
         resize(inner);
     } else {

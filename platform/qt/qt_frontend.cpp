@@ -25,6 +25,7 @@ QtFrontend::QtFrontend() {
 }
 
 QtFrontend::~QtFrontend() {
+    bury();
     windows_.clear();
     destroyed_.clear();
     for (QPointer<QDialog>& box : unowned_) delete box.data();
@@ -71,9 +72,9 @@ void QtFrontend::present(HWND hwnd, PixelView pixels) {
 void QtFrontend::process_events(Events how) {
     ++depth_;
     {
-        InputGate::Open open(gate_);
-        // Calls kept by the gate count as the events that came.
+        // Calls that the gate kept are the events that came: no waiting.
         const bool wait = how != Events::Pending && !gate_.has_kept();
+        InputGate::Open open(gate_);
         if (how == Events::Brief && wait) brief_.start(brief_wait_ms);
         QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
         brief_.stop();

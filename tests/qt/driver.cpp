@@ -41,7 +41,8 @@ void Driver::start() {
 void Driver::look() {
     if (acting_) return;
     if (finished()) {
-        timer_.stop();
+        // Still asked: the program has not ended after the last step.
+        if (waiting_.elapsed() > step_limit_ms) give_up(next_, steps_.back().what, "did not end the program");
         return;
     }
     const Step& step = steps_[next_];

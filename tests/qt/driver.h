@@ -1,8 +1,9 @@
 // Drives a program from inside its own loops: a list of steps, each
 // waiting for its condition and then acting, looked at whenever Qt
 // processes events (which the program's waits make it do). A step that
-// fails, or does not become ready within ten seconds, ends the test
-// process with a message naming it.
+// fails or does not become ready within ten seconds, or a program still
+// running ten seconds after the last step, ends the test process with a
+// message naming the step.
 #ifndef ORVANTIS_TESTS_QT_DRIVER_H
 #define ORVANTIS_TESTS_QT_DRIVER_H
 

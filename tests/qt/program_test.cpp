@@ -81,6 +81,8 @@ public:
     // The program has taken every message: what it does with a key has
     // been done.
     static bool all_taken() { return platform::core::state().queue.empty(); }
+    // No box or dialog is open, on the screen or in the program.
+    static bool takes_input() { return nothing_modal() && platform::window_state(hwndApp).enabled; }
 
     int start() {
         driver.start();
@@ -105,7 +107,7 @@ public:
                       QCOMPARE(dialog->nameFilters(), QStringList{"Line files (*.LIN)"});
                       type_and_accept(dialog, list);
                   })
-            .when("the list is shown", [this] { return nothing_modal() && shows_drawing(window()); }, [] {});
+            .when("the list is shown", [this] { return takes_input() && shows_drawing(window()); }, [] {});
     }
 
     RecordingFrontend frontend;
@@ -158,14 +160,14 @@ private slots:
                       QVERIFY(open_message_box() != nullptr);
                       click_ok(open_message_box());
                   })
-            .when("save enabled", [&] { return nothing_modal() && menu_item(run.window(), save_item)->isEnabled(); },
+            .when("save enabled", [&] { return Run::takes_input() && menu_item(run.window(), save_item)->isEnabled(); },
                   [&] { type_menu_item(run.window(), 'F', 'S'); })
             .when("the save dialog", [] { return open_file_dialog() != nullptr; },
                   [&] {
                       QCOMPARE(file_name_field(open_file_dialog()), QStringLiteral("kelmora.txt"));
                       type_and_accept(open_file_dialog(), saved);
                   })
-            .when("saved", [&] { return nothing_modal() && QFileInfo::exists(saved); },
+            .when("saved", [&] { return Run::takes_input() && QFileInfo::exists(saved); },
                   [&] { type_menu_item(run.window(), 'F', 'X'); });
         QCOMPARE(run.start(), 0);
         QVERIFY(run.driver.finished());
@@ -173,6 +175,32 @@ private slots:
         QVERIFY(!contents(tree).isEmpty());
         QCOMPARE(run.frontend.messages, std::vector<std::string>{"Successful compile"});
         QVERIFY2(run.frontend.mismatches.isEmpty(), qPrintable(run.frontend.mismatches.join("; ")));
+    }
+
+    void a_failed_load_shows_its_message_and_the_dialog_again_at_the_same_path() {
+        const QString scenarios = QStringLiteral(ORVANTIS_SOURCE_DIR "/tests/scenarios");
+        Run run;
+        run.driver
+            .when("the window is up", [&] { return run.window() != nullptr && run.window()->isActiveWindow(); },
+                  [&] { type_menu_item(run.window(), 'F', 'L'); })
+            .when("the open dialog", [] { return open_file_dialog() != nullptr; },
+                  [&] { type_and_accept(open_file_dialog(), scenarios + "/empty.lin"); })
+            .when("the load's box", [] { return open_message_box() != nullptr; },
+                  [] {
+                      QCOMPARE(open_message_box()->text(), QStringLiteral("Vertex list is empty"));
+                      click_ok(open_message_box());
+                  })
+            .when("the dialog again", [] { return open_file_dialog() != nullptr; },
+                  [&] {
+                      QCOMPARE(open_file_dialog()->directory().absolutePath(), scenarios);
+                      QCOMPARE(file_name_field(open_file_dialog()), QStringLiteral("empty.lin"));
+                      open_file_dialog()->reject();
+                  })
+            .when("back in the window", [&] { return Run::takes_input() && !shows_drawing(run.window()); },
+                  [&] { QVERIFY(!run.window()->windowHandle()->close()); });
+        QCOMPARE(run.start(), 0);
+        QVERIFY(run.driver.finished());
+        QCOMPARE(run.frontend.messages, std::vector<std::string>{"Vertex list is empty"});
     }
 
     void single_step_compile_steps_on_character_keys_and_terminates() {
@@ -199,7 +227,7 @@ private slots:
                       QCOMPARE(open_message_box()->text(), QStringLiteral("Compile halted by user"));
                       click_ok(open_message_box());
                   })
-            .when("the menu restored", [&] { return nothing_modal() && menu_item(run.window(), load_item)->isEnabled(); },
+            .when("the menu restored", [&] { return Run::takes_input() && menu_item(run.window(), load_item)->isEnabled(); },
                   [&] {
                       QVERIFY(!menu_item(run.window(), save_item)->isEnabled());
                       QVERIFY(!menu_item(run.window(), terminate_item)->isEnabled());
