@@ -14,28 +14,28 @@ constexpr DWORD ofn_overwriteprompt = 0x00000002;
 
 }  // namespace
 
-FileDialog::FileDialog(QWidget* owner, const platform::FileDialogSpec& spec)
-    : QFileDialog(owner, QString::fromLocal8Bit(spec.title)),
-      save_(spec.save),
-      path_must_exist_((spec.flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) != 0),
-      file_must_exist_(!spec.save && (spec.flags & OFN_FILEMUSTEXIST) != 0) {
+FileDialog::FileDialog(QWidget* owner, const platform::FileDialogSpec& request)
+    : QFileDialog(owner, QString::fromLocal8Bit(request.title)),
+      save_(request.save),
+      path_must_exist_((request.flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) != 0),
+      file_must_exist_(!request.save && (request.flags & OFN_FILEMUSTEXIST) != 0) {
     setOption(QFileDialog::DontUseNativeDialog);
     setAcceptMode(save_ ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     setFileMode(file_must_exist_ ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    setOption(QFileDialog::DontConfirmOverwrite, (spec.flags & ofn_overwriteprompt) == 0);
+    setOption(QFileDialog::DontConfirmOverwrite, (request.flags & ofn_overwriteprompt) == 0);
     setDefaultSuffix(QString());  // the name is taken as typed
 
-    if (!spec.filters.empty()) {
+    if (!request.filters.empty()) {
         QStringList filters;
-        for (const platform::FileFilter& filter : spec.filters) filters << name_filter(filter);
+        for (const platform::FileFilter& filter : request.filters) filters << name_filter(filter);
         setNameFilters(filters);
-        if (spec.filter_index >= 1 && spec.filter_index <= filters.size()) {
-            selectNameFilter(filters[static_cast<int>(spec.filter_index) - 1]);
+        if (request.filter_index >= 1 && request.filter_index <= filters.size()) {
+            selectNameFilter(filters[static_cast<int>(request.filter_index) - 1]);
         }
     }
-    setDirectory(spec.initial_dir.empty() ? QDir::currentPath() : QFile::decodeName(spec.initial_dir.c_str()));
+    setDirectory(request.initial_dir.empty() ? QDir::currentPath() : QFile::decodeName(request.initial_dir.c_str()));
     // A name with a folder (the path chosen last time) opens that folder.
-    if (!spec.file_name.empty()) selectFile(QFile::decodeName(spec.file_name.c_str()));
+    if (!request.file_name.empty()) selectFile(QFile::decodeName(request.file_name.c_str()));
 }
 
 QString FileDialog::name_filter(const platform::FileFilter& filter) {

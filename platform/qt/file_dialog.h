@@ -12,7 +12,7 @@ namespace orvantis::qt {
 
 class FileDialog final : public QFileDialog {
 public:
-    FileDialog(QWidget* owner, const platform::FileDialogSpec& spec);
+    FileDialog(QWidget* owner, const platform::FileDialogSpec& request);
 
     // The path the user chose, as the program takes it.
     std::string chosen_path() const;

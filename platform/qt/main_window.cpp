@@ -26,20 +26,20 @@ Qt::WindowFlags flags_of(DWORD style) {
 
 }  // namespace
 
-MainWindow::MainWindow(HWND hwnd, const platform::WindowSpec& spec, InputGate& gate)
-    : QMainWindow(nullptr, flags_of(spec.style)),
+MainWindow::MainWindow(HWND hwnd, const platform::WindowSpec& request, InputGate& gate)
+    : QMainWindow(nullptr, flags_of(request.style)),
       hwnd_(hwnd),
       gate_(gate),
-      outer_(spec.outer_width, spec.outer_height),
-      resizable_((spec.style & ws_thickframe) != 0),
+      outer_(request.outer_width, request.outer_height),
+      resizable_((request.style & ws_thickframe) != 0),
       view_(new ClientView(hwnd, gate, this)) {
     setCentralWidget(view_);
     setFocusProxy(view_);
-    build_menu_bar(spec.menu_bar);
+    build_menu_bar(request.menu_bar);
     // The platform window exists from now on, so a window system that
     // knows its frame before the window is shown tells it already.
     create();
-    set_caption(*this, QString::fromLocal8Bit(spec.title));
+    set_caption(*this, QString::fromLocal8Bit(request.title));
     if (windowHandle() != nullptr) frame_ = windowHandle()->frameMargins();
     fit_outer_size();
 }

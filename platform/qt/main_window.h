@@ -17,7 +17,7 @@ namespace orvantis::qt {
 
 class MainWindow final : public QMainWindow {
 public:
-    MainWindow(HWND hwnd, const platform::WindowSpec& spec, InputGate& gate);
+    MainWindow(HWND hwnd, const platform::WindowSpec& request, InputGate& gate);
 
     HWND hwnd() const { return hwnd_; }
     ClientView& view() { return *view_; }

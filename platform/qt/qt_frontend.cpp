@@ -32,8 +32,8 @@ QtFrontend::~QtFrontend() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-std::optional<ClientSize> QtFrontend::create_window(HWND hwnd, const WindowSpec& spec) {
-    auto window = std::make_unique<MainWindow>(hwnd, spec, gate_);
+std::optional<ClientSize> QtFrontend::create_window(HWND hwnd, const WindowSpec& request) {
+    auto window = std::make_unique<MainWindow>(hwnd, request, gate_);
     const ClientSize client = window->client_size();
     windows_[hwnd] = std::move(window);
     return client;
@@ -101,9 +101,9 @@ void QtFrontend::open_message_box(HWND owner, const std::string& text, const std
     open_modal(box, parent != nullptr);
 }
 
-void QtFrontend::open_file_dialog(HWND owner, const FileDialogSpec& spec) {
+void QtFrontend::open_file_dialog(HWND owner, const FileDialogSpec& request) {
     MainWindow* parent = window(owner);
-    auto* dialog = new FileDialog(parent, spec);
+    auto* dialog = new FileDialog(parent, request);
     QObject::connect(dialog, &QDialog::finished, dialog, [this, dialog](int result) {
         finished(dialog);
         if (result == QDialog::Accepted) {

@@ -28,7 +28,7 @@ public:
     QtFrontend(const QtFrontend&) = delete;
     QtFrontend& operator=(const QtFrontend&) = delete;
 
-    std::optional<platform::ClientSize> create_window(HWND hwnd, const platform::WindowSpec& spec) override;
+    std::optional<platform::ClientSize> create_window(HWND hwnd, const platform::WindowSpec& request) override;
     void show_window(HWND hwnd) override;
     void destroy_window(HWND hwnd) override;
     void set_title(HWND hwnd, const std::string& title) override;
@@ -36,7 +36,7 @@ public:
     void present(HWND hwnd, platform::PixelView pixels) override;
     void process_events(platform::Events how) override;
     void open_message_box(HWND owner, const std::string& text, const std::string& caption, UINT type) override;
-    void open_file_dialog(HWND owner, const platform::FileDialogSpec& spec) override;
+    void open_file_dialog(HWND owner, const platform::FileDialogSpec& request) override;
 
     // The widget of a window that exists; null for any other handle.
     MainWindow* window(HWND hwnd) const;
