@@ -64,9 +64,12 @@ static int SegmentTried(const LINESEG_TYPE* precord)
 static const LINESEG_TYPE* CountSplitsIn(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* pfrom,
                                          const LINESEG_TYPE* pto, int limit, int* pcount)
 {
+    /* Records of a compile name file vertices only. */
+    void (*testline)(const SPLITLINE_TYPE*, const LINESEG_TYPE*, LINETEST_TYPE*) =
+        pline->small ? TestAgainstLineFast : TestAgainstLineExact;
     for (const LINESEG_TYPE* pcurrentline = pfrom; pcurrentline != pto; pcurrentline = pcurrentline->pnextlineseg) {
         LINETEST_TYPE test;
-        TestAgainstLine(pline, pcurrentline, &test);
+        testline(pline, pcurrentline, &test);
         if (LineSplitsPiece(&test, pcurrentline) && ++*pcount >= limit)
             return pcurrentline;
     }

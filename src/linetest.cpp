@@ -25,30 +25,36 @@ void SplitterLine(const LINESEG_TYPE* psplitter, SPLITLINE_TYPE* pline)
     pline->ny = (double)(-((EXTENDED)s->x - (EXTENDED)e->x));
 }
 
-/* Every operation is exact for small whole numbers, so plain double
- * arithmetic gives the stored values that long double would. */
-static void TestInDouble(const SPLITLINE_TYPE* pline, const VERTEX_TYPE* p, const VERTEX_TYPE* q,
-                         LINETEST_TYPE* ptest)
-{
-    ptest->numer = (p->x - pline->sx) * pline->nx + (p->y - pline->sy) * pline->ny;
-    ptest->denom = (-pline->nx) * (q->x - p->x) + (-pline->ny) * (q->y - p->y);
-}
-
-void TestAgainstLine(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest)
+void TestAgainstLineFast(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest)
 {
     const VERTEX_TYPE* p = &pvertexlist[precord->startvertex];
     const VERTEX_TYPE* q = &pvertexlist[precord->endvertex];
     LineTestCount++;
     ptest->nx = pline->nx;
     ptest->ny = pline->ny;
-    if (pline->small && precord->startvertex < realnumvertices && precord->endvertex < realnumvertices) {
-        TestInDouble(pline, p, q, ptest);
-        return;
-    }
+    ptest->numer = (p->x - pline->sx) * pline->nx + (p->y - pline->sy) * pline->ny;
+    ptest->denom = (-pline->nx) * (q->x - p->x) + (-pline->ny) * (q->y - p->y);
+}
+
+void TestAgainstLineExact(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest)
+{
+    const VERTEX_TYPE* p = &pvertexlist[precord->startvertex];
+    const VERTEX_TYPE* q = &pvertexlist[precord->endvertex];
+    LineTestCount++;
+    ptest->nx = pline->nx;
+    ptest->ny = pline->ny;
     ptest->numer = (double)(((EXTENDED)p->x - (EXTENDED)pline->sx) * (EXTENDED)pline->nx +
                             ((EXTENDED)p->y - (EXTENDED)pline->sy) * (EXTENDED)pline->ny);
     ptest->denom = (double)((-(EXTENDED)pline->nx) * ((EXTENDED)q->x - (EXTENDED)p->x) +
                             (-(EXTENDED)pline->ny) * ((EXTENDED)q->y - (EXTENDED)p->y));
+}
+
+void TestAgainstLine(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest)
+{
+    if (pline->small && precord->startvertex < realnumvertices && precord->endvertex < realnumvertices)
+        TestAgainstLineFast(pline, precord, ptest);
+    else
+        TestAgainstLineExact(pline, precord, ptest);
 }
 
 /* Differences of such coordinates stay within 2^21, products within

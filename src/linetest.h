@@ -31,6 +31,12 @@ typedef struct SPLITLINE_TAG {
 void SplitterLine(const LINESEG_TYPE* psplitter, SPLITLINE_TYPE* pline);
 void TestAgainstLine(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest);
 
+/* The two ways TestAgainstLine computes, for loops that know which one
+ * applies to all their records: in long double, and in plain double for
+ * a small line against a record of file vertices. */
+void TestAgainstLineExact(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest);
+void TestAgainstLineFast(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest);
+
 /* 1 when vertices 0 to count - 1 all have whole-number coordinates of
  * magnitude up to 2^20. For such vertices every operation of the line
  * test is exact in double, and the test runs in plain double arithmetic
