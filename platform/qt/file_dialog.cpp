@@ -20,6 +20,9 @@ FileDialog::FileDialog(QWidget* owner, const platform::FileDialogSpec& request)
       path_must_exist_((request.flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) != 0),
       file_must_exist_(!request.save && (request.flags & OFN_FILEMUSTEXIST) != 0) {
     setOption(QFileDialog::DontUseNativeDialog);
+    // No renaming, deleting or new folders: Qt asks about those in boxes
+    // of its own, run with exec().
+    setOption(QFileDialog::ReadOnly);
     setAcceptMode(save_ ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     setFileMode(file_must_exist_ ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     setOption(QFileDialog::DontConfirmOverwrite, (request.flags & ofn_overwriteprompt) == 0);

@@ -9,7 +9,6 @@
 #include <QTest>
 #include <QWindow>
 
-
 const ResourceItem resource_menu[7] = {
     {2, "&Load line list", false},   {3, "&Save BSP tree", true},        {1, "E&xit", false},
     {4, "&Compile", false},          {5, "&Visible Compile", false},     {6, "&Single-Step Compile", false},
