@@ -58,22 +58,51 @@ static int SegmentTried(const LINESEG_TYPE* precord)
 
 /* Selection */
 
-/* Adds the records from pfrom up to (not including) pto that the line
- * splits, until the count reaches limit. The record that reached it, or
- * null. */
-static const LINESEG_TYPE* CountSplitsIn(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* pfrom,
-                                         const LINESEG_TYPE* pto, int limit, int* pcount)
+/* The list a selection counts over, copied out of its records and their
+ * vertices into one array: every candidate's count then reads memory in
+ * order instead of following links. The values are the same. */
+typedef struct COUNTRECORD_TAG {
+    double px, py; /* the start point P of the record's whole segment */
+    double qx, qy; /* its end point Q */
+    double tstart, tend;
+} COUNTRECORD_TYPE;
+
+static COUNTRECORD_TYPE CountRecords[MAX_NUM_LINESEGS];
+
+static int CopyCountRecords(const LINESEG_TYPE* plineseghead)
 {
-    /* Records of a compile name file vertices only. */
-    void (*testline)(const SPLITLINE_TYPE*, const LINESEG_TYPE*, LINETEST_TYPE*) =
-        pline->small ? TestAgainstLineFast : TestAgainstLineExact;
-    for (const LINESEG_TYPE* pcurrentline = pfrom; pcurrentline != pto; pcurrentline = pcurrentline->pnextlineseg) {
-        LINETEST_TYPE test;
-        testline(pline, pcurrentline, &test);
-        if (LineSplitsPiece(&test, pcurrentline) && ++*pcount >= limit)
-            return pcurrentline;
+    int n = 0;
+    for (const LINESEG_TYPE* p = plineseghead; p != NULL && n < MAX_NUM_LINESEGS; p = p->pnextlineseg) {
+        COUNTRECORD_TYPE* pcount = &CountRecords[n++];
+        pcount->px = pvertexlist[p->startvertex].x;
+        pcount->py = pvertexlist[p->startvertex].y;
+        pcount->qx = pvertexlist[p->endvertex].x;
+        pcount->qy = pvertexlist[p->endvertex].y;
+        pcount->tstart = p->tstart;
+        pcount->tend = p->tend;
     }
-    return NULL;
+    return n;
+}
+
+/* Adds the records from index from up to to that the line splits, until
+ * the count reaches limit. The index that reached it, or -1. Records of
+ * a compile name file vertices only, so a small line may use the plain
+ * double test throughout. */
+static int CountSplitsIn(const SPLITLINE_TYPE* pline, int from, int to, int limit, int* pcount)
+{
+    int i;
+    for (i = from; i < to; i++) {
+        const COUNTRECORD_TYPE* pr = &CountRecords[i];
+        LINETEST_TYPE test;
+        if (pline->small)
+            TestPointsFast(pline, pr->px, pr->py, pr->qx, pr->qy, &test);
+        else
+            TestPointsExact(pline, pr->px, pr->py, pr->qx, pr->qy, &test);
+        if (MayCrossPiece(&test) && CrossesPiece(&test, pr->tstart, pr->tend) && ++*pcount >= limit)
+            break;
+    }
+    LineTestCount += (unsigned long long)(i < to ? i + 1 - from : to - from);
+    return i < to ? i : -1;
 }
 
 /* Records of the list that pcandidate's line splits, counted until the
@@ -81,18 +110,17 @@ static const LINESEG_TYPE* CountSplitsIn(const SPLITLINE_TYPE* pline, const LINE
  * does not depend on the order of the records, so it starts at *phot,
  * the record that stopped the last count: neighbouring candidates tend
  * to split the same records, and a losing one stops sooner. */
-static int CountSplits(const LINESEG_TYPE* pcandidate, const LINESEG_TYPE* plineseghead, int limit,
-                       const LINESEG_TYPE** phot)
+static int CountSplits(const LINESEG_TYPE* pcandidate, int length, int limit, int* phot)
 {
     int tempsplitcount = 0;
-    const LINESEG_TYPE* pstop;
+    int stop;
     SPLITLINE_TYPE line;
     SplitterLine(pcandidate, &line);
-    pstop = CountSplitsIn(&line, *phot, NULL, limit, &tempsplitcount);
-    if (pstop == NULL && *phot != plineseghead)
-        pstop = CountSplitsIn(&line, plineseghead, *phot, limit, &tempsplitcount);
-    if (pstop != NULL)
-        *phot = pstop;
+    stop = CountSplitsIn(&line, *phot, length, limit, &tempsplitcount);
+    if (stop < 0)
+        stop = CountSplitsIn(&line, 0, *phot, limit, &tempsplitcount);
+    if (stop >= 0)
+        *phot = stop;
     return tempsplitcount;
 }
 
@@ -101,18 +129,16 @@ static LINESEG_TYPE* ChooseSplitter(LINESEG_TYPE* plineseghead)
 {
     LINESEG_TYPE* pminsplit = NULL;
     int minsplits = INT_MAX;
-    const LINESEG_TYPE* phot = plineseghead;
-    unsigned long long length = 0;
-    for (const LINESEG_TYPE* p = plineseghead; p != NULL; p = p->pnextlineseg)
-        length++;
-    SelectionPairCount += length * length;
+    int hot = 0;
+    int length = CopyCountRecords(plineseghead);
+    SelectionPairCount += (unsigned long long)length * (unsigned long long)length;
     StartTriedSegments();
     for (LINESEG_TYPE* prootline = plineseghead; prootline != NULL && minsplits > 0;
          prootline = prootline->pnextlineseg) {
         int tempsplitcount;
         if (SegmentTried(prootline))
             continue;
-        tempsplitcount = CountSplits(prootline, plineseghead, minsplits, &phot);
+        tempsplitcount = CountSplits(prootline, length, minsplits, &hot);
         if (tempsplitcount < minsplits) {
             minsplits = tempsplitcount;
             pminsplit = prootline;

@@ -25,6 +25,14 @@ void SplitterLine(const LINESEG_TYPE* psplitter, SPLITLINE_TYPE* pline)
     pline->ny = (double)(-((EXTENDED)s->x - (EXTENDED)e->x));
 }
 
+void TestPointsExact(const SPLITLINE_TYPE* pline, double px, double py, double qx, double qy, LINETEST_TYPE* ptest)
+{
+    ptest->numer = (double)(((EXTENDED)px - (EXTENDED)pline->sx) * (EXTENDED)pline->nx +
+                            ((EXTENDED)py - (EXTENDED)pline->sy) * (EXTENDED)pline->ny);
+    ptest->denom = (double)((-(EXTENDED)pline->nx) * ((EXTENDED)qx - (EXTENDED)px) +
+                            (-(EXTENDED)pline->ny) * ((EXTENDED)qy - (EXTENDED)py));
+}
+
 void TestAgainstLineFast(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest)
 {
     const VERTEX_TYPE* p = &pvertexlist[precord->startvertex];
@@ -32,8 +40,7 @@ void TestAgainstLineFast(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precor
     LineTestCount++;
     ptest->nx = pline->nx;
     ptest->ny = pline->ny;
-    ptest->numer = (p->x - pline->sx) * pline->nx + (p->y - pline->sy) * pline->ny;
-    ptest->denom = (-pline->nx) * (q->x - p->x) + (-pline->ny) * (q->y - p->y);
+    TestPointsFast(pline, p->x, p->y, q->x, q->y, ptest);
 }
 
 void TestAgainstLineExact(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest)
@@ -43,10 +50,7 @@ void TestAgainstLineExact(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* preco
     LineTestCount++;
     ptest->nx = pline->nx;
     ptest->ny = pline->ny;
-    ptest->numer = (double)(((EXTENDED)p->x - (EXTENDED)pline->sx) * (EXTENDED)pline->nx +
-                            ((EXTENDED)p->y - (EXTENDED)pline->sy) * (EXTENDED)pline->ny);
-    ptest->denom = (double)((-(EXTENDED)pline->nx) * ((EXTENDED)q->x - (EXTENDED)p->x) +
-                            (-(EXTENDED)pline->ny) * ((EXTENDED)q->y - (EXTENDED)p->y));
+    TestPointsExact(pline, p->x, p->y, q->x, q->y, ptest);
 }
 
 void TestAgainstLine(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest)
@@ -78,20 +82,18 @@ void LineTest(const LINESEG_TYPE* psplitter, const LINESEG_TYPE* precord, LINETE
     TestAgainstLine(&line, precord, ptest);
 }
 
-int LineSplitsPiece(const LINETEST_TYPE* ptest, const LINESEG_TYPE* precord)
+int CrossesPiece(const LINETEST_TYPE* ptest, double tstart, double tend)
 {
     double t;
-    if (ptest->denom == 0.0)
-        return 0;
-    /* numer is the side value of the segment's start and numer - denom
-     * that of its end. With both of one sign, t = numer / denom lies at
-     * or beyond 0 or 1 however it rounds, outside every piece: the
-     * division can be skipped. The sign of a double difference is exact. */
-    if ((ptest->numer > 0.0 && ptest->numer - ptest->denom > 0.0) ||
-        (ptest->numer < 0.0 && ptest->numer - ptest->denom < 0.0) || ptest->numer == 0.0)
+    if (!MayCrossPiece(ptest))
         return 0;
     t = CrossingParameter(ptest);
-    return precord->tstart < t && t < precord->tend;
+    return tstart < t && t < tend;
+}
+
+int LineSplitsPiece(const LINETEST_TYPE* ptest, const LINESEG_TYPE* precord)
+{
+    return CrossesPiece(ptest, precord->tstart, precord->tend);
 }
 
 double CrossingParameter(const LINETEST_TYPE* ptest)

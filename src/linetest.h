@@ -37,6 +37,17 @@ void TestAgainstLine(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, L
 void TestAgainstLineExact(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest);
 void TestAgainstLineFast(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest);
 
+/* The same two for a record given by the end points P, Q of its whole
+ * segment. numer and denom only; the plain double one is here so that
+ * selection's counting loop can inline it. */
+void TestPointsExact(const SPLITLINE_TYPE* pline, double px, double py, double qx, double qy, LINETEST_TYPE* ptest);
+static inline void TestPointsFast(const SPLITLINE_TYPE* pline, double px, double py, double qx, double qy,
+                                  LINETEST_TYPE* ptest)
+{
+    ptest->numer = (px - pline->sx) * pline->nx + (py - pline->sy) * pline->ny;
+    ptest->denom = (-pline->nx) * (qx - px) + (-pline->ny) * (qy - py);
+}
+
 /* 1 when vertices 0 to count - 1 all have whole-number coordinates of
  * magnitude up to 2^20. For such vertices every operation of the line
  * test is exact in double, and the test runs in plain double arithmetic
@@ -46,6 +57,23 @@ int SmallIntegerVertices(int count);
 /* 1 when the record's line meets the splitter's strictly inside the
  * record's piece: tstart < t < tend. */
 int LineSplitsPiece(const LINETEST_TYPE* ptest, const LINESEG_TYPE* precord);
+
+/* The same for a piece given by its parameters. */
+int CrossesPiece(const LINETEST_TYPE* ptest, double tstart, double tend);
+
+/* 0 when the line test alone shows that the crossing lies outside every
+ * piece: parallel, or both ends of the whole segment strictly on one
+ * side, or its start on the line. numer is the side value of the start
+ * and numer - denom that of the end; with both of one sign t = numer /
+ * denom lies at or beyond 0 or 1 however it rounds. The sign of a
+ * double difference is exact. */
+static inline int MayCrossPiece(const LINETEST_TYPE* ptest)
+{
+    double numer = ptest->numer, rest = ptest->numer - ptest->denom;
+    if (ptest->denom == 0.0 || numer == 0.0)
+        return 0;
+    return numer > 0.0 ? rest <= 0.0 : rest >= 0.0;
+}
 
 /* t = numer / denom, rounded to double once. */
 double CrossingParameter(const LINETEST_TYPE* ptest);

@@ -337,18 +337,21 @@ TEST_F(Compiler, PrunedSelectionChoosesAsTheFullRuleDoes)
 {
     std::mt19937 random(12345);
     std::uniform_int_distribution<int> coordinate(-50, 50);
-    for (int round = 0; round < 20; round++) {
+    for (int round = 0; round < 40; round++) {
+        // Odd rounds have fractional coordinates: the long double test.
+        double scale = round % 2 ? 3.0 : 1.0;
         ResetModel();
         std::vector<VERTEX_TYPE> v;
         std::vector<Segment> s;
         for (int i = 0; i < 40; i++) {
-            v.push_back({(double)coordinate(random), (double)coordinate(random)});
-            v.push_back({(double)coordinate(random), (double)coordinate(random)});
+            v.push_back({coordinate(random) / scale, coordinate(random) / scale});
+            v.push_back({coordinate(random) / scale, coordinate(random) / scale});
             s.push_back({2 * i, 2 * i + 1, 1, 0, i});
             if (i % 5 == 0) // a duplicate whole segment
                 s.push_back({2 * i, 2 * i + 1, 1, 0, 100 + i});
         }
         ASSERT_EQ(ReadText(LineList(v, s)), READ_LOADED);
+        ASSERT_EQ(SmallIntegerModel, round % 2 ? 0 : 1);
         PrepareCompile();
         // The first list is the whole pool chain; check the root choice
         // against the full rule before the compile relinks anything.
