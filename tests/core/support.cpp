@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "src/compiler.h"
+#include "tests/common/model_reset.h"
 #include "src/model.h"
 #include "src/output.h"
 
@@ -18,19 +19,7 @@ std::vector<std::string> messages;
 
 void ResetModel()
 {
-    static bool allocated = false;
-    if (!allocated) {
-        ASSERT_EQ(AllocatePools(), 1);
-        allocated = true;
-    }
-    std::memset(pvertexlist, 0, MAX_NUM_VERTICES * sizeof(VERTEX_TYPE));
-    std::memset(plineseglist, 0, MAX_NUM_LINESEGS * sizeof(LINESEG_TYPE));
-    std::memset(pCompiledLinesegs, 0, MAX_NUM_LINESEGS * sizeof(LINESEG_TYPE));
-    numvertices = realnumvertices = numlinesegs = NumCompiledLinesegs = 0;
-    lineListMinX = lineListMaxX = lineListMinY = lineListMaxY = 0;
-    ClipTopLeftVertex = ClipTopRightVertex = ClipBottomLeftVertex = ClipBottomRightVertex = 0;
-    Compiling = HaltCompile = ExitProgram = VisibleCompile = SingleStep = 0;
-    DoStep = 1;
+    ASSERT_TRUE(ResetModelState());
     messages.clear();
 }
 

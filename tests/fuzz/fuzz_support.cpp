@@ -7,6 +7,7 @@
 #include <set>
 
 #include "src/model.h"
+#include "tests/common/model_reset.h"
 
 namespace orvantis::fuzz {
 
@@ -22,19 +23,7 @@ void Fail(const char* file, int line, const char* what)
 
 void ResetModel()
 {
-    static bool allocated = false;
-    if (!allocated) {
-        FUZZ_CHECK(AllocatePools() == 1);
-        allocated = true;
-    }
-    std::memset(pvertexlist, 0, MAX_NUM_VERTICES * sizeof(VERTEX_TYPE));
-    std::memset(plineseglist, 0, MAX_NUM_LINESEGS * sizeof(LINESEG_TYPE));
-    std::memset(pCompiledLinesegs, 0, MAX_NUM_LINESEGS * sizeof(LINESEG_TYPE));
-    numvertices = realnumvertices = numlinesegs = NumCompiledLinesegs = 0;
-    lineListMinX = lineListMaxX = lineListMinY = lineListMaxY = 0;
-    ClipTopLeftVertex = ClipTopRightVertex = ClipBottomLeftVertex = ClipBottomRightVertex = 0;
-    Compiling = HaltCompile = ExitProgram = VisibleCompile = SingleStep = 0;
-    DoStep = 1;
+    FUZZ_CHECK(orvantis::test::ResetModelState());
     messages.clear();
 }
 

@@ -1,0 +1,26 @@
+#include "tests/common/model_reset.h"
+
+#include <cstring>
+
+#include "src/model.h"
+
+namespace orvantis::test {
+
+bool ResetModelState()
+{
+    static bool allocated = false;
+    if (!allocated && !(allocated = AllocatePools() == 1))
+        return false;
+    std::memset(pvertexlist, 0, MAX_NUM_VERTICES * sizeof(VERTEX_TYPE));
+    std::memset(plineseglist, 0, MAX_NUM_LINESEGS * sizeof(LINESEG_TYPE));
+    std::memset(pCompiledLinesegs, 0, MAX_NUM_LINESEGS * sizeof(LINESEG_TYPE));
+    numvertices = realnumvertices = numlinesegs = NumCompiledLinesegs = 0;
+    lineListMinX = lineListMaxX = lineListMinY = lineListMaxY = 0;
+    ClipTopLeftVertex = ClipTopRightVertex = ClipBottomLeftVertex = ClipBottomRightVertex = 0;
+    Compiling = HaltCompile = ExitProgram = VisibleCompile = SingleStep = 0;
+    DoStep = 1;
+    SmallIntegerModel = 0;
+    return true;
+}
+
+}  // namespace orvantis::test
