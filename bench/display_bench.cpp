@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const map_path = "tests/scenarios/freedoom2-MAP10-crop900.lin";
+const char* const map_path = "tests/data/freedoom/freedoom2-MAP10-crop900.lin";
 
 bool Ready(benchmark::State& state)
 {

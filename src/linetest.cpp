@@ -33,7 +33,7 @@ void TestPointsExact(const SPLITLINE_TYPE* pline, double px, double py, double q
                             (-(EXTENDED)pline->ny) * ((EXTENDED)qy - (EXTENDED)py));
 }
 
-void TestAgainstLineFast(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest)
+static void TestAgainstLineFast(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest)
 {
     const VERTEX_TYPE* p = &pvertexlist[precord->startvertex];
     const VERTEX_TYPE* q = &pvertexlist[precord->endvertex];
@@ -43,7 +43,7 @@ void TestAgainstLineFast(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precor
     TestPointsFast(pline, p->x, p->y, q->x, q->y, ptest);
 }
 
-void TestAgainstLineExact(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest)
+static void TestAgainstLineExact(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest)
 {
     const VERTEX_TYPE* p = &pvertexlist[precord->startvertex];
     const VERTEX_TYPE* q = &pvertexlist[precord->endvertex];
@@ -128,23 +128,34 @@ static int SideOfPoint(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest
     return -1;
 }
 
+/* The end point decides when the start point lies on the line; when
+ * both do, the sign of numer, as for a parallel record. */
+static int SideFromEnd(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest, double x1, double y1)
+{
+    int side = SideOfPoint(psplitter, ptest, x1, y1);
+    if (side >= 0)
+        return side;
+    return ptest->numer < 0 ? SIDE_FRONT : SIDE_BACK;
+}
+
 int SideOfPiecePoints(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest, double x0, double y0, double x1,
                       double y1)
 {
     int side = SideOfPoint(psplitter, ptest, x0, y0);
-    if (side < 0)
-        side = SideOfPoint(psplitter, ptest, x1, y1);
-    if (side < 0)
-        side = ptest->numer < 0 ? SIDE_FRONT : SIDE_BACK;
-    return side;
+    return side >= 0 ? side : SideFromEnd(psplitter, ptest, x1, y1);
 }
 
+/* The end point is formed only when the start point does not decide. */
 int SideOfPiece(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest, const LINESEG_TYPE* ppiece)
 {
-    double x0, y0, x1, y1;
-    PointOnSegment(ppiece, ppiece->tstart, &x0, &y0);
-    PointOnSegment(ppiece, ppiece->tend, &x1, &y1);
-    return SideOfPiecePoints(psplitter, ptest, x0, y0, x1, y1);
+    double x, y;
+    int side;
+    PointOnSegment(ppiece, ppiece->tstart, &x, &y);
+    side = SideOfPoint(psplitter, ptest, x, y);
+    if (side >= 0)
+        return side;
+    PointOnSegment(ppiece, ppiece->tend, &x, &y);
+    return SideFromEnd(psplitter, ptest, x, y);
 }
 
 int RoundedCoordinate(double s, double e, double u)

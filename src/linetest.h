@@ -31,15 +31,11 @@ typedef struct SPLITLINE_TAG {
 void SplitterLine(const LINESEG_TYPE* psplitter, SPLITLINE_TYPE* pline);
 void TestAgainstLine(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest);
 
-/* The two ways TestAgainstLine computes, for loops that know which one
- * applies to all their records: in long double, and in plain double for
- * a small line against a record of file vertices. */
-void TestAgainstLineExact(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest);
-void TestAgainstLineFast(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest);
-
-/* The same two for a record given by the end points P, Q of its whole
- * segment. numer and denom only; the plain double one is here so that
- * selection's counting loop can inline it. */
+/* The two ways TestAgainstLine computes (in long double, and in plain
+ * double for a small line against file vertices), for a record given by
+ * the end points P, Q of its whole segment: numer and denom only. The
+ * plain double one is here so that selection's counting loop can inline
+ * it. */
 void TestPointsExact(const SPLITLINE_TYPE* pline, double px, double py, double qx, double qy, LINETEST_TYPE* ptest);
 static inline void TestPointsFast(const SPLITLINE_TYPE* pline, double px, double py, double qx, double qy,
                                   LINETEST_TYPE* ptest)

@@ -210,6 +210,13 @@ static int ReadSegmentRecord(SCANNER_TYPE* pscan, LINESEG_TYPE* precord)
     return RECORD_READ;
 }
 
+/* A failed attempt empties both lists; nothing else is reset. */
+static void EmptyLists(void)
+{
+    numvertices = 0;
+    numlinesegs = 0;
+}
+
 static void UpdateBounds(const VERTEX_TYPE* pvertex)
 {
     if (pvertex->x < (double)lineListMinX)
@@ -233,16 +240,14 @@ static int ReadVertexSection(SCANNER_TYPE* pscan)
         if (outcome == RECORD_SECTION_END)
             return 1;
         if (outcome == RECORD_FAILED) {
-            numvertices = 0;
-            numlinesegs = 0;
+            EmptyLists();
             return 0;
         }
         UpdateBounds(&pvertexlist[numvertices]);
         numvertices++;
         if (numvertices > MAX_NUM_VERTICES - 1) {
             ReaderMessage(pscan, "Too many vertices; emptying list");
-            numvertices = 0;
-            numlinesegs = 0;
+            EmptyLists();
             return 0;
         }
     }
@@ -279,8 +284,7 @@ static int AppendClipVertices(const SCANNER_TYPE* pscan)
         return 1;
     ReaderMessage(pscan, "Too many vertices; emptying list");
     realnumvertices = 0;
-    numvertices = 0;
-    numlinesegs = 0;
+    EmptyLists();
     return 0;
 }
 
@@ -294,8 +298,7 @@ static int ReadSegmentSection(SCANNER_TYPE* pscan)
         if (outcome == RECORD_SECTION_END)
             return 1;
         if (outcome == RECORD_FAILED) {
-            numvertices = 0;
-            numlinesegs = 0;
+            EmptyLists();
             return 0;
         }
         precord->pnextlineseg = &plineseglist[numlinesegs + 1];
@@ -304,8 +307,7 @@ static int ReadSegmentSection(SCANNER_TYPE* pscan)
         numlinesegs++;
         if (numlinesegs > MAX_NUM_LINESEGS - 1) {
             ReaderMessage(pscan, "Too many linesegs; emptying list");
-            numvertices = 0;
-            numlinesegs = 0;
+            EmptyLists();
             return 0;
         }
     }

@@ -192,7 +192,7 @@ TEST_F(ClipWalk, PieceWithinToleranceOfAnAncestorGoesWherePartitioningPutIt)
 TEST(ClipWalkOnACompiledMap, EveryNodeIsClippedAroundItsPiece)
 {
     ASSERT_TRUE(StartApplication());
-    ASSERT_TRUE(LoadLineList("tests/scenarios/freedoom2-MAP10-crop900.lin"));
+    ASSERT_TRUE(LoadLineList("tests/data/freedoom/freedoom2-MAP10-crop900.lin"));
     ASSERT_NE(CompileTree(0), nullptr);
     ASSERT_GT(NumCompiledLinesegs, numlinesegs) << "the map should make some splits";
 
