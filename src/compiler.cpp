@@ -13,6 +13,7 @@ LINESEG_TYPE ClipLeft;
 LINESEG_TYPE ClipRight;
 LINESEG_TYPE* pCompiledTree = NULL;
 LINESEG_TYPE TempLineseg;
+int NodesPlaced = 0;
 unsigned long long SelectionPairCount = 0;
 
 /* Splitter selection skips a candidate whose whole segment an earlier
@@ -173,6 +174,9 @@ LINESEG_TYPE* SelectBSPTree(LINESEG_TYPE* plineseghead, LINESEG_TYPE* pCurrentTr
     pminsplit->pfronttree = NULL;
     pminsplit->pbacktree = NULL;
     *pParentsChildPointer = pminsplit;
+    NodesPlaced++;
+    if (pCompileProgress != NULL)
+        pCompileProgress(NodesPlaced, NumCompiledLinesegs);
     if (VisibleCompile && pShowSingleStepTree != NULL && !pShowSingleStepTree(plineseghead, pminsplit, pCurrentTree))
         return NULL;
     return BuildBSPTree(plineseghead, pminsplit, pCurrentTree);
@@ -293,6 +297,7 @@ void PrepareCompile(void)
     CopyLoadedList();
     BuildClipFrame();
     NumCompiledLinesegs = numlinesegs;
+    NodesPlaced = 0;
     Compiling = 1;
 }
 

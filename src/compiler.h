@@ -15,6 +15,9 @@ extern LINESEG_TYPE ClipRight;
 /* The root that selection returned to the driver, or null. */
 extern LINESEG_TYPE* pCompiledTree;
 
+/* Nodes that selection has placed in the running compile. */
+extern int NodesPlaced;
+
 /* The work arrays of selection for lists of up to records records;
  * AllocatePools and ResizeCompiledPool make them with the compiled
  * pool. 0 when they cannot be had. */

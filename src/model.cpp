@@ -47,6 +47,9 @@ int DoStep = 1;
 int (*pShowSingleStepTree)(LINESEG_TYPE* pLinesegsToPartition, LINESEG_TYPE* pSplit,
                            LINESEG_TYPE* pCurrentTree) = NULL;
 
+int CompileJobs = 1;
+void (*pCompileProgress)(int placed, int records) = NULL;
+
 HINSTANCE hInstApp = NULL;
 HWND hwndApp = NULL;
 HDC hdcDraw = NULL;

@@ -51,6 +51,15 @@ extern int DoStep;
 extern int (*pShowSingleStepTree)(LINESEG_TYPE* pLinesegsToPartition, LINESEG_TYPE* pSplit,
                                   LINESEG_TYPE* pCurrentTree);
 
+/* Threads a compile may use for selection; the tree never depends on
+ * it. 1 runs everything on the calling thread. */
+extern int CompileJobs;
+
+/* Called by selection after every node it places, with the nodes placed
+ * so far and the records of the compiled pool in use; for a progress
+ * display. May be null. */
+extern void (*pCompileProgress)(int placed, int records);
+
 /* Window and drawing handles */
 extern HINSTANCE hInstApp;
 extern HWND hwndApp;
