@@ -13,7 +13,7 @@ target=x86_64-w64-mingw32
 
 if ! command -v $target-g++ >/dev/null || ! command -v $target-windres >/dev/null; then
   echo "MinGW-w64 not found: install g++-mingw-w64-x86-64 and binutils-mingw-w64-x86-64" \
-    "(scripts/install-deps.sh test)" >&2
+    "(scripts/install-deps.sh windows)" >&2
   exit 1
 fi
 

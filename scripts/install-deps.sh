@@ -1,22 +1,58 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, when they
-# are missing. As root it runs apt-get directly, otherwise through sudo.
-# Usage: scripts/install-deps.sh [build|test]
+# Installs the Debian packages that a step needs, when they are missing.
+# As root it runs apt-get directly, otherwise through sudo (without a
+# prompt when there is no terminal to answer it).
+# Usage: scripts/install-deps.sh [GROUP...]   (default build)
+#   build       building the programs and their manual pages
+#   package     make package: the Debian package's tools
+#   test        make test: build, package, and what the tests run
+#   screenshot  scripts/screenshot.sh
+#   windows     make windows: MinGW-w64
+#   wine        the Windows smoke test: MinGW-w64, Wine and a virtual display
 set -euo pipefail
 
-need=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev qt6-base-dev)
-if [ "${1:-build}" = test ]; then
-  need+=(xvfb xauth openbox xdotool clang-14 libclang-rt-14-dev g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64)
-fi
+need=()
+add() {
+  case "$1" in
+  build) need+=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
+    qt6-base-dev scdoc) ;;
+  package) need+=(dpkg-dev file) ;;
+  test)
+    add build
+    add package
+    add windows
+    need+=(xvfb xauth openbox xdotool clang-14 libclang-rt-14-dev man-db)
+    ;;
+  screenshot) need+=(xvfb openbox xdotool imagemagick x11-utils) ;;
+  windows) need+=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64) ;;
+  wine)
+    add windows
+    need+=(wine wine64 xvfb openbox xdotool)
+    ;;
+  *)
+    echo "install-deps.sh: unknown group $1 (build, package, test, screenshot, windows, wine)" >&2
+    exit 64
+    ;;
+  esac
+}
+[ $# -gt 0 ] || set -- build
+for group in "$@"; do add "$group"; done
 
 missing=()
 for pkg in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
 
 # sudo drops the environment, so the frontend setting goes through env.
-if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=()
+elif [ -t 0 ]; then
+  sudo=(sudo)
+else
+  sudo=(sudo -n)
+fi
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -3,7 +3,7 @@
 # openbox and drives it with xdotool through loading examples/room.lin, a
 # single-step compile (shots in the middle of it and at its end) and a save,
 # whose file must equal examples/room.txt. Installs what it needs and lacks
-# (as root with apt-get, otherwise through sudo).
+# with scripts/install-deps.sh.
 # Usage: scripts/screenshot.sh [FOLDER [BUILD]]   (defaults: docs, build)
 # Writes FOLDER/screenshot.png (the middle of the compile, the README's
 # picture) and screenshot-open.png, -loaded.png, -done.png, -save.png and
@@ -15,16 +15,7 @@ shots=$(mkdir -p "${1:-$top/docs}" && cd "${1:-$top/docs}" && pwd)
 build=$(realpath -m "${2:-$top/build}")
 program=$build/tools/orvantis/orvantis
 
-need=()
-for tool in Xvfb:xvfb openbox:openbox xdotool:xdotool import:imagemagick xprop:x11-utils; do
-  command -v "${tool%%:*}" >/dev/null || need+=("${tool#*:}")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-  echo "Installing: ${need[*]}"
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
+"$top/scripts/install-deps.sh" screenshot
 if [ ! -x "$program" ]; then
   echo "screenshot.sh: $program is not built (make build, or give the build folder)" >&2
   exit 1

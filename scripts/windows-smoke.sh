@@ -87,21 +87,6 @@ wait_for() {
   done
 }
 
-install_missing() {
-  local need=(wine wine64 xvfb openbox xdotool g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64)
-  local missing=() pkg sudo=()
-  for pkg in "${need[@]}"; do
-    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  # sudo drops the environment, so DEBIAN_FRONTEND goes through env.
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo -n)
-  echo "Installing: ${missing[*]}"
-  timeout "$(remaining)" "${sudo[@]}" apt-get update -qq || fail "apt-get update"
-  timeout "$(remaining)" "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" || fail "installing ${missing[*]}"
-}
-
 # alive PID NAME LOG: fails the run when a helper died on its way up.
 alive() { kill -0 "$1" 2>/dev/null || fail "$2 ended: $(cat "$3")"; }
 display_ready() { alive "$xvfb_pid" Xvfb "$smoke/xvfb.log" && [ -s "$smoke/display" ]; }
@@ -152,7 +137,7 @@ answer_dialog() {
   wait_for "the \"$title\" dialog to close" no_window '#32770' "$title"
 }
 
-install_missing
+timeout "$(remaining)" "$root/scripts/install-deps.sh" wine || fail "installing the packages"
 
 timeout "$(remaining)" "$root/scripts/build-windows.sh" "$build" || fail "the Windows build"
 exe=$build/src/orvantis.exe
