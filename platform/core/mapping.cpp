@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/core/divide.h"
 #include "platform/core/state.h"
 
 namespace orvantis::platform::core {
@@ -9,13 +10,6 @@ namespace orvantis::platform::core {
 namespace {
 
 using i128 = __int128;
-
-template <class T>
-T floor_div(T a, T b) {  // b > 0
-    T q = a / b;
-    if (a % b != 0 && a < 0) --q;
-    return q;
-}
 
 // floor(n / d + 1/2) for d != 0.
 template <class T>

@@ -6,23 +6,13 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/core/divide.h"
+
 namespace orvantis::platform::core {
 
 namespace {
 
 using i128 = __int128;
-
-template <class T>
-T floor_div(T a, T b) {
-    T q = a / b;
-    if (a % b != 0 && ((a < 0) != (b < 0))) --q;
-    return q;
-}
-
-template <class T>
-T ceil_div(T a, T b) {
-    return -floor_div<T>(-a, b);
-}
 
 bool on_surface(const Surface& s, DevicePoint p) {
     return p.x >= 0 && p.y >= 0 && p.x < s.width && p.y < s.height;
