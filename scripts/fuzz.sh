@@ -27,14 +27,15 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DORVANTIS_FUZZ=ON -DORVANTIS_SANITIZE=ON -DORVANTIS_QT=OFF -DORVANTIS_BENCH=OFF >/dev/null
 cmake --build "$build" --target "${targets[@]/#/fuzz_}"
 
-# One seed folder: the examples, the real maps, the fixtures, the
-# hand-made malformed files and every earlier finding.
+# One seed folder: the examples, the real maps with their licence, the
+# fixtures, the hand-made malformed files and every earlier finding.
 work=$build/fuzz-run
 seeds=$work/seeds
 rm -rf "$seeds"
 mkdir -p "$seeds"
 shopt -s nullglob
-for f in "$root"/examples/*.lin "$root"/tests/data/freedoom/*.lin "$root"/tests/fixtures/*.lin \
+for f in "$root"/examples/*.lin "$root"/tests/data/freedoom/*.lin "$root"/tests/data/freedoom/FREEDOOM-COPYRIGHT.txt \
+  "$root"/tests/fixtures/*.lin \
   "$root"/tests/stress/*.lin "$root"/tests/fuzz/corpus/* "$root"/tests/fuzz/regressions/*; do
   cp "$f" "$seeds/"
 done
