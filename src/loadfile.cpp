@@ -48,7 +48,9 @@ static int LoadChosenFile(const char* szFile)
     return outcome == READ_LOADED;
 }
 
-int LoadLineFile(void)
+/* The open dialog until a file loads or the dialog is left; first, when
+ * not null, is tried before the dialog is shown, as if chosen in it. */
+static int OpenLineFile(const char* szFirst)
 {
     char szFile[FILE_BUFFER_SIZE];
     char szFileTitle[FILE_BUFFER_SIZE];
@@ -67,6 +69,17 @@ int LoadLineFile(void)
     }
     SplitFilter(szFilter, n);
     FillOpenDialog(&ofn, szFile, szFileTitle, szFilter);
+    if (szFirst != NULL) {
+        /* A name the dialog's buffer cannot hold fails as the dialog
+         * would, and the dialog starts from its usual name. */
+        if (strlen(szFirst) >= FILE_BUFFER_SIZE) {
+            DisplayMessageBox("Failed to open input line file");
+        } else {
+            strcpy(szFile, szFirst);
+            if (LoadChosenFile(szFile))
+                return 1;
+        }
+    }
     for (;;) {
         if (!GetOpenFileNameA(&ofn)) {
             if (CommDlgExtendedError() == 0)
@@ -77,4 +90,14 @@ int LoadLineFile(void)
         if (LoadChosenFile(szFile))
             return 1;
     }
+}
+
+int LoadLineFile(void)
+{
+    return OpenLineFile(NULL);
+}
+
+int LoadNamedLineFile(const char* szPath)
+{
+    return OpenLineFile(szPath);
 }

@@ -7,4 +7,9 @@
  * or the dialog was left; 0 when a string resource failed to load. */
 int LoadLineFile(void);
 
+/* Reads szPath as if it had been chosen in the open dialog: when it does
+ * not load, the dialog is shown with it, and again after every failed
+ * attempt. Results as LoadLineFile's. */
+int LoadNamedLineFile(const char* szPath);
+
 #endif

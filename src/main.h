@@ -29,6 +29,15 @@ typedef struct LINESEG_TAG {
 /* "ORVANTIS": class name, window title and the application's name. */
 extern const char szAppName[9];
 
+/* Reads the desktop program's command line, orvantis [--pool N]
+ * [FILE.LIN]: sets the pool sizes and StartLineFile, and returns
+ * COMMAND_LINE_RUN; or shows the help, the version or what is wrong with
+ * the usage (on stdout or stderr; in a box on Windows) and returns the
+ * exit code, 0 or 64, changing nothing. WinMain calls it on Windows; the
+ * desktop program's main elsewhere, before it needs a display. */
+#define COMMAND_LINE_RUN (-1)
+int ReadCommandLine(int argc, char** argv);
+
 int LoadInit(HINSTANCE hInst, HINSTANCE hPrev, int sw, LPSTR szCmdLine);
 LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -22,6 +22,8 @@ VERTEX_TYPE* pvertexlist = NULL;
 LINESEG_TYPE* plineseglist = NULL;
 LINESEG_TYPE* pCompiledLinesegs = NULL;
 
+const char* StartLineFile = NULL;
+
 int numvertices = 0;
 int realnumvertices = 0;
 int numlinesegs = 0;

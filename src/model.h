@@ -20,6 +20,10 @@ extern int VertexPoolSize;
 extern int LinesegPoolSize;
 extern int CompiledPoolSize;
 
+/* The line list named on the desktop program's command line, loaded at
+ * start as if chosen in the open dialog; null for none. */
+extern const char* StartLineFile;
+
 /* Counts */
 extern int numvertices;
 extern int realnumvertices;

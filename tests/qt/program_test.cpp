@@ -2,6 +2,7 @@
 // driven through the real widgets from inside the program's loops. Each
 // test runs the program once, so each runs in a process of its own.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -84,7 +85,14 @@ public:
     // No box or dialog is open, on the screen or in the program.
     static bool takes_input() { return nothing_modal() && platform::window_state(hwndApp).enabled; }
 
-    int start() {
+    // Runs the program as `orvantis ARGS...` does.
+    int start(std::vector<std::string> args = {}) {
+        args.insert(args.begin(), "orvantis");
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const int code = ReadCommandLine(static_cast<int>(args.size()), argv.data());
+        if (code != COMMAND_LINE_RUN) return code;
         driver.start();
         static char instance;
         char command_line[] = "";
@@ -201,6 +209,52 @@ private slots:
         QCOMPARE(run.start(), 0);
         QVERIFY(run.driver.finished());
         QCOMPARE(run.frontend.messages, std::vector<std::string>{"Vertex list is empty"});
+    }
+
+    void a_file_given_loads_at_start_as_if_chosen_in_the_dialog() {
+        Run run;
+        run.driver.when("the list is shown",
+                        [&] { return run.window() != nullptr && Run::takes_input() && shows_drawing(run.window()); },
+                        [&] {
+                            QCOMPARE(run.window()->windowTitle(), QStringLiteral("ORVANTIS"));
+                            QVERIFY(!menu_item(run.window(), save_item)->isEnabled());
+                            QVERIFY(menu_item(run.window(), load_item)->isEnabled());
+                            QCOMPARE(numlinesegs, 5);
+                            type_menu_item(run.window(), 'F', 'X');
+                        });
+        QVERIFY(QDir::setCurrent(example("")));
+        QCOMPARE(run.start({"room.lin"}), 0);
+        QVERIFY(run.driver.finished());
+        QVERIFY(run.frontend.messages.empty());
+        QCOMPARE(run.frontend.calls, (std::vector<std::pair<UINT, bool>>{{save_item, true}}));
+        QVERIFY2(run.frontend.mismatches.isEmpty(), qPrintable(run.frontend.mismatches.join("; ")));
+    }
+
+    void a_file_given_that_fails_to_load_shows_its_message_and_the_dialog_at_its_path() {
+        Run run;
+        run.driver
+            .when("the load's box", [] { return open_message_box() != nullptr; },
+                  [] {
+                      QCOMPARE(open_message_box()->text(), QStringLiteral("Too many vertices; emptying list"));
+                      click_ok(open_message_box());
+                  })
+            .when("the dialog", [] { return open_file_dialog() != nullptr; },
+                  [] {
+                      QCOMPARE(open_file_dialog()->directory().absolutePath(), QDir(example("")).absolutePath());
+                      QCOMPARE(file_name_field(open_file_dialog()), QStringLiteral("room.lin"));
+                      open_file_dialog()->reject();
+                  })
+            .when("back in the window", [&] { return Run::takes_input() && !shows_drawing(run.window()); },
+                  [&] {
+                      QVERIFY(!menu_item(run.window(), save_item)->isEnabled());
+                      QVERIFY(!run.window()->windowHandle()->close());
+                  });
+        // Pools of six records: the room's six vertices and the end marker
+        // do not fit.
+        QCOMPARE(run.start({"--pool", "6", example("room.lin").toStdString()}), 0);
+        QVERIFY(run.driver.finished());
+        QCOMPARE(run.frontend.messages, std::vector<std::string>{"Too many vertices; emptying list"});
+        QCOMPARE(run.frontend.calls, (std::vector<std::pair<UINT, bool>>{{save_item, true}}));
     }
 
     void single_step_compile_steps_on_character_keys_and_terminates() {
