@@ -82,8 +82,8 @@ static const char szHelp[] =
     "plainly, visibly or a step at a time, and saves the tree.\n"
     "\n"
     "  FILE.LIN   a line list to load at start, as if chosen in the open dialog\n"
-    "  --pool N   room for N vertices, N segments and N tree nodes (6 to\n"
-    "             100000000; 1000 unless given)\n"
+    "  --pool N   pools of N records: N - 5 vertices, N - 1 segments, N tree\n"
+    "             nodes (N from 6 to 100000000; default 1000)\n"
     "  --help     show this help\n"
     "  --version  show the version\n"
     "\n"
@@ -142,7 +142,7 @@ int ReadCommandLine(int argc, char** argv)
         case OPTION_POOL:
             pool = PoolRecords(optarg);
             if (pool == 0)
-                return CommandLineError("--pool N: N is a number from 6 to 100000000, not ", optarg);
+                return CommandLineError("--pool takes a number of records from 6 to 100000000, not ", optarg);
             break;
         case OPTION_HELP:
             ShowCommandLineText(szHelp, 0);
@@ -154,7 +154,7 @@ int ReadCommandLine(int argc, char** argv)
             /* optopt names the long option misused, or the unknown short
              * one; 0 when the long option itself is unknown. */
             if (optopt == OPTION_POOL)
-                return CommandLineError("--pool needs a number", "");
+                return CommandLineError("--pool needs a value", "");
             if (optopt == OPTION_HELP || optopt == OPTION_VERSION)
                 return CommandLineError(optopt == OPTION_HELP ? "--help" : "--version", " takes no value");
             if (optopt != 0) {

@@ -82,13 +82,13 @@ TEST_F(CommandLine, RefusesWrongUsageWithItsReasonAndChangesNothing)
         std::vector<std::string> args;
         std::string reason;
     } cases[] = {
-        {{"--pool", "5", "room.lin"}, "--pool N: N is a number from 6 to 100000000, not 5"},
-        {{"--pool", "100000001"}, "--pool N: N is a number from 6 to 100000000, not 100000001"},
-        {{"--pool", "99999999999999999999"}, "--pool N: N is a number from 6 to 100000000, not 99999999999999999999"},
-        {{"--pool", "12x"}, "--pool N: N is a number from 6 to 100000000, not 12x"},
-        {{"--pool", "+12"}, "--pool N: N is a number from 6 to 100000000, not +12"},
-        {{"--pool="}, "--pool N: N is a number from 6 to 100000000, not "},
-        {{"room.lin", "--pool"}, "--pool needs a number"},
+        {{"--pool", "5", "room.lin"}, "--pool takes a number of records from 6 to 100000000, not 5"},
+        {{"--pool", "100000001"}, "--pool takes a number of records from 6 to 100000000, not 100000001"},
+        {{"--pool", "99999999999999999999"}, "--pool takes a number of records from 6 to 100000000, not 99999999999999999999"},
+        {{"--pool", "12x"}, "--pool takes a number of records from 6 to 100000000, not 12x"},
+        {{"--pool", "+12"}, "--pool takes a number of records from 6 to 100000000, not +12"},
+        {{"--pool="}, "--pool takes a number of records from 6 to 100000000, not "},
+        {{"room.lin", "--pool"}, "--pool needs a value"},
         {{"--help=yes"}, "--help takes no value"},
         {{"--bogus", "room.lin"}, "unknown option --bogus"},
         {{"-x"}, "unknown option -x"},

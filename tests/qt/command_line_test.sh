@@ -26,7 +26,7 @@ expect() {
 
 expect 0 "usage: orvantis [--pool N] [FILE.LIN]" "" --help
 expect 0 "orvantis $version" "" --version room.lin
-expect 64 "" "orvantis: --pool N: N is a number from 6 to 100000000, not 0" --pool 0 room.lin
+expect 64 "" "orvantis: --pool takes a number of records from 6 to 100000000, not 0" --pool 0 room.lin
 # Qt's own options are not taken: the command line is the program's.
 expect 64 "" "orvantis: unknown option -p" -platform offscreen
 [ "$failures" -eq 0 ]
