@@ -20,7 +20,7 @@ fi
 cmake -G Ninja -S "$root" -B "$build" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTIS_WERROR=ON
-cmake --build "$build" --target orvantis
+cmake --build "$build"
 
 exe=$build/src/orvantis.exe
 system_dlls='^(kernel32|user32|gdi32|comdlg32|msvcrt)\.dll$'
