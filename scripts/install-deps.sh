@@ -21,7 +21,8 @@ add() {
     add build
     add package
     add windows
-    need+=(xvfb xauth openbox xdotool clang-14 libclang-rt-14-dev man-db)
+    need+=(xvfb xauth openbox xdotool clang-14 libclang-rt-14-dev man-db bash-completion
+      desktop-file-utils shared-mime-info)
     ;;
   screenshot) need+=(xvfb openbox xdotool imagemagick x11-utils) ;;
   windows) need+=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64) ;;

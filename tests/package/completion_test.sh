@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The bash completion of each command-line tool offers exactly the options
+# that its --help names, and orvantis-compile's offers line lists for the
+# input and any file for the output.
+# Usage: completion_test.sh COMPLETIONS-FOLDER PROGRAM...
+# Exit status 77 (skipped) without bash-completion.
+set -uo pipefail
+framework=/usr/share/bash-completion/bash_completion
+if [ ! -r "$framework" ]; then
+  echo "SKIP: bash-completion is not installed ($framework)"
+  exit 77
+fi
+. "$(dirname "$0")/help_options.sh"
+folder=$1
+shift
+. "$framework"
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# offered WORD...: what completing the last WORD offers, sorted.
+offered() {
+  COMP_WORDS=("$@")
+  COMP_CWORD=$(($# - 1))
+  COMP_LINE="$*"
+  COMP_POINT=${#COMP_LINE}
+  COMPREPLY=()
+  local function
+  function=$(complete -p "$(basename "$1")" | sed -n 's/.*-F \([^ ]*\) .*/\1/p')
+  "$function" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+  printf '%s\n' "${COMPREPLY[@]}" | sort
+}
+
+for program in "$@"; do
+  name=$(basename "$program")
+  . "$folder/$name" || fail "$name: the completion does not load"
+  if [ "$(offered "$name" -)" != "$(help_options "$program")" ]; then
+    fail "$name: completes options that --help does not name, or misses some:"
+    diff <(offered "$name" -) <(help_options "$program") | sed 's/^/  /'
+  fi
+  echo "checked $name"
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" && touch room.lin tree.txt && mkdir maps
+[ "$(offered orvantis-compile --pool 50 '')" = $'maps\nroom.lin' ] || fail "orvantis-compile's input: $(offered orvantis-compile --pool 50 '')"
+[ "$(offered orvantis-compile room.lin '')" = $'maps\nroom.lin\ntree.txt' ] || fail "orvantis-compile's output: $(offered orvantis-compile room.lin '')"
+[ "$(offered orvantis-compile --pool '')" = auto ] || fail "orvantis-compile --pool: $(offered orvantis-compile --pool '')"
+[ "$failures" -eq 0 ]
