@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Builds the native Windows program, BUILD_DIR/src/orvantis.exe, from src/
-# alone with MinGW-w64: the real Windows headers and libraries, the
-# resource script compiled by windres, no platform layer and no Qt. The
-# C and C++ runtimes are linked in, so the program must import only DLLs
-# that every Windows has; the build fails if it imports any other.
+# Builds the native Windows programs with MinGW-w64: the desktop program
+# BUILD_DIR/src/orvantis.exe from src/ alone (the real Windows headers and
+# libraries, the resource script compiled by windres, no platform layer
+# and no Qt), and the command-line tools under BUILD_DIR/tools/; then the
+# zip of them with the README and the licence, in BUILD_DIR. The C and C++
+# runtimes are linked in, so every program must import only DLLs that
+# every Windows has; the build fails if one imports any other.
 # Usage: scripts/build-windows.sh [BUILD_DIR]   (default build-windows)
+# Prints the programs and the zip, one a line.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,14 +22,19 @@ fi
 
 cmake -G Ninja -S "$root" -B "$build" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTIS_WERROR=ON
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTIS_WERROR=ON >/dev/null
 cmake --build "$build"
 
-exe=$build/src/orvantis.exe
+mapfile -t programs < <(find "$build/src" "$build/tools" -name '*.exe' | sort)
+[ ${#programs[@]} -gt 1 ] || { echo "no Windows programs in $build" >&2; exit 1; }
 system_dlls='^(kernel32|user32|gdi32|comdlg32|msvcrt)\.dll$'
-foreign=$($target-objdump -p "$exe" | awk '/DLL Name:/ { print tolower($3) }' | grep -Ev "$system_dlls" || true)
-if [ -n "$foreign" ]; then
-  echo "$exe imports DLLs that Windows does not have: ${foreign//$'\n'/ }" >&2
-  exit 1
-fi
-echo "$exe"
+for exe in "${programs[@]}"; do
+  foreign=$($target-objdump -p "$exe" | awk '/DLL Name:/ { print tolower($3) }' | grep -Ev "$system_dlls" || true)
+  if [ -n "$foreign" ]; then
+    echo "$exe imports DLLs that Windows does not have: ${foreign//$'\n'/ }" >&2
+    exit 1
+  fi
+done
+
+(cd "$build" && cpack >cpack.log 2>&1) || { cat "$build/cpack.log" >&2; exit 1; }
+printf '%s\n' "${programs[@]}" "$build"/orvantis-*-windows-x86_64.zip

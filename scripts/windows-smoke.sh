@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Smoke test of the native Windows program. Builds orvantis.exe with
-# MinGW-w64, runs it under Wine in a virtual X display with openbox and
-# drives it with xdotool: load examples/room.lin, compile, dismiss
-# "Successful compile", save over an existing file, exit. The saved tree
-# must be what orvantis-compile writes, line for line with CR LF line
-# ends, and the exit code 0.
+# Smoke test of the native Windows programs. Builds them with MinGW-w64
+# and runs them from their zip under Wine:
+# - orvantis-compile.exe compiles a real map; its tree must be what
+#   ORVANTIS_COMPILE writes on Linux, CR LF aside;
+# - orvantis.exe in a virtual X display with openbox, driven with
+#   xdotool: load examples/room.lin, compile, dismiss "Successful
+#   compile", save over an existing file, exit. The saved tree must be
+#   what orvantis-compile writes, line for line with CR LF line ends, and
+#   the exit code 0. Then --version in its box, and a file given with
+#   pools too small for it: its message, then the open dialog.
 #
 # Usage: scripts/windows-smoke.sh ORVANTIS_COMPILE [BUILD_DIR]
 #   BUILD_DIR is the Windows build (default build-windows); the Wine
@@ -139,8 +143,18 @@ answer_dialog() {
 
 timeout "$(remaining)" "$root/scripts/install-deps.sh" wine || fail "installing the packages"
 
-timeout "$(remaining)" "$root/scripts/build-windows.sh" "$build" || fail "the Windows build"
-exe=$build/src/orvantis.exe
+timeout "$(remaining)" "$root/scripts/build-windows.sh" "$build" >"$smoke/build.log" 2>&1 ||
+  fail "the Windows build: $(cat "$smoke/build.log")"
+zip=$(tail -n 1 "$smoke/build.log")
+rm -rf "$smoke/zip"
+mkdir -p "$smoke/zip"
+(cd "$smoke/zip" && cmake -E tar xf "$zip") || fail "could not unpack $zip"
+programs=$smoke/zip/$(basename "$zip" .zip)
+for f in orvantis.exe orvantis-compile.exe README.md LICENSE; do
+  [ -f "$programs/$f" ] || fail "$(basename "$zip") lacks $f"
+done
+exe=$programs/orvantis.exe
+compile_exe=$programs/orvantis-compile.exe
 x86_64-w64-mingw32-g++ -std=c++17 -O2 -Wall -Wextra -Werror -static \
   -o "$smoke/findwin.exe" "$root/tests/windows/findwin.cpp"
 
@@ -174,6 +188,24 @@ timeout "$(remaining)" wineboot --init >"$smoke/wineboot.log" 2>&1 || fail "wine
 timeout "$(remaining)" wineserver -w || fail "the Wine server did not settle"
 wine_ready=1
 
+# The batch compiler on a real map, with the map's licence beside it.
+map=freedoom2-MAP10-crop900.lin
+rm -rf "$smoke/cli"
+mkdir -p "$smoke/cli"
+cp "$root/tests/data/freedoom/$map" "$root/tests/data/freedoom/FREEDOOM-COPYRIGHT.txt" "$smoke/cli/"
+echo "Running orvantis-compile.exe on $map"
+(cd "$smoke/cli" && timeout "$(remaining)" wine "$compile_exe" "$map" tree.txt) >"$smoke/cli.log" 2>&1 ||
+  fail "orvantis-compile.exe $map: $(cat "$smoke/cli.log")"
+tr -d '\r' <"$smoke/cli.log" | grep -qx "Successful compile" || fail "orvantis-compile.exe said: $(cat "$smoke/cli.log")"
+"$compile" -q "$smoke/cli/$map" "$smoke/cli/linux.txt" || fail "orvantis-compile could not compile $map"
+[ "$(grep -c $'\r$' "$smoke/cli/tree.txt")" -eq "$(wc -l <"$smoke/cli/tree.txt")" ] ||
+  fail "orvantis-compile.exe wrote lines without CR LF"
+tr -d '\r' <"$smoke/cli/tree.txt" | cmp -s - "$smoke/cli/linux.txt" ||
+  fail "orvantis-compile.exe writes another tree of $map than orvantis-compile"
+version=$(timeout "$(remaining)" wine "$compile_exe" --version 2>&1 | tr -d '\r')
+[ "$version" = "$("$compile" --version)" ] || fail "orvantis-compile.exe --version: $version"
+echo "PASS: orvantis-compile.exe writes the Linux tree of $map, $(wc -l <"$smoke/cli/tree.txt") lines with CR LF"
+
 # The save must replace a file that is there already.
 input=$(winepath -w "$smoke/room.lin" | tr -d '\r')
 rm -rf "$smoke/out"
@@ -183,13 +215,33 @@ printf 'an old tree\r\n' >"$smoke/old.txt"
 cp "$smoke/old.txt" "$saved"
 output=$(winepath -w "$saved" | tr -d '\r')
 
-echo "Running $exe"
-started=$SECONDS
-wine "$exe" >"$smoke/orvantis.log" 2>&1 &
-app_pid=$!
-wait_for "the main window" find_window ORVANTIS ORVANTIS
-main_xid=$xid
+# start ARG...: orvantis.exe with these arguments, in the background.
+start() {
+  started=$SECONDS
+  wine "$exe" "$@" >"$smoke/orvantis.log" 2>&1 &
+  app_pid=$!
+}
+# Waits for the main window; sets main_xid.
+main_window() {
+  wait_for "the main window" find_window ORVANTIS ORVANTIS
+  main_xid=$xid
+}
+# Waits for the program to end with status 0.
+ended() {
+  while kill -0 "$app_pid" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "timed out (${limit}s) waiting for the program to end"
+    sleep 0.1
+  done
+  status=0
+  wait "$app_pid" || status=$?
+  app_pid=''
+  echo "The program ran $((SECONDS - started))s and exited with $status"
+  [ "$status" -eq 0 ] || fail "exit code $status, not 0"
+}
 
+echo "Running $exe"
+start
+main_window
 echo "Loading $input"
 menu f l
 answer_dialog Open "$input"
@@ -216,15 +268,7 @@ fi
 
 echo "Exiting"
 menu f x
-while kill -0 "$app_pid" 2>/dev/null; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "timed out (${limit}s) waiting for the program to end"
-  sleep 0.1
-done
-status=0
-wait "$app_pid" || status=$?
-app_pid=''
-echo "The program ran $((SECONDS - started))s and exited with $status"
-[ "$status" -eq 0 ] || fail "exit code $status, not 0"
+ended
 
 if ! cmp -s "$smoke/expected-crlf.txt" "$saved"; then
   diff <(cat -A "$smoke/expected-crlf.txt") <(cat -A "$saved") >&2 || true
@@ -233,3 +277,31 @@ fi
 leftover=$(find "$smoke/out" -type f ! -name kelmora.txt)
 [ -z "$leftover" ] || fail "the save left other files: $leftover"
 echo "PASS: the saved tree equals orvantis-compile's, $(wc -l <"$saved") lines with CR LF"
+
+# --version shows a box with the version, titled with the program's name.
+echo "Running $exe --version"
+start --version
+wait_for "the version box" find_window '#32770' ORVANTIS
+text=$(win '#32770' ORVANTIS | head -n 1 | cut -f 4- | sed 's/ *$//')
+[ "$text" = "orvantis $("$compile" --version | cut -d ' ' -f 2)" ] || fail "the version box says \"$text\""
+activate "$xid"
+xdotool key Return
+ended
+
+# A file given that does not fit the pools: its message, then the open
+# dialog, which is left.
+echo "Running $exe --pool 6 $input"
+start --pool 6 "$input"
+main_window
+wait_for "the message box" find_window '#32770' ''
+text=$(box_text) || fail "the message box went away before it was read"
+[ "$text" = "Too many vertices; emptying list" ] || fail "the message box says \"$text\""
+activate "$xid"
+xdotool key Return
+wait_for "the open dialog" find_window '#32770' Open
+activate "$xid"
+xdotool key Escape
+wait_for "the open dialog to close" no_window '#32770' Open
+menu f x
+ended
+echo "PASS: orvantis.exe --version, and a file given that does not load"
