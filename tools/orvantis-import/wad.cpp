@@ -39,7 +39,7 @@ Wad::Wad(const std::string& path)
     const std::int64_t directory = bytes::s32(header + 8);
     if (count < 0 || directory < 0 || directory + count * kEntrySize > file_size_) {
         throw FormatError("directory: " + std::to_string(count) + " entries at offset " + std::to_string(directory) +
-                          " run past the end of the file (" + std::to_string(file_size_) + " bytes)");
+                          " do not fit in the file (" + std::to_string(file_size_) + " bytes)");
     }
 
     std::vector<std::uint8_t> entries(static_cast<std::size_t>(count * kEntrySize));
