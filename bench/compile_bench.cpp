@@ -34,12 +34,7 @@ bool Load(const std::string& text)
 
 LINESEG_TYPE* Compile()
 {
-    PrepareCompile();
-    LINESEG_TYPE* root = RunSelection();
-    Compiling = 0;
-    if (root != nullptr)
-        MoveRootToSlotZero(root);
-    return root;
+    return CompileLineList();
 }
 
 void RunCompile(benchmark::State& state, const std::string& text)

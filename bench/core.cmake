@@ -1,5 +1,5 @@
 add_executable(compile_bench ${CMAKE_CURRENT_LIST_DIR}/compile_bench.cpp)
-target_link_libraries(compile_bench PRIVATE orvantis_system benchmark::benchmark)
+target_link_libraries(compile_bench PRIVATE orvantis_compute benchmark::benchmark)
 target_compile_definitions(compile_bench PRIVATE ORVANTIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
 # Writes the generated lists as files, to time and measure whole

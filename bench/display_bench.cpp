@@ -9,6 +9,7 @@
 #include "platform/headless/headless.h"
 #include "src/compiler.h"
 #include "src/display.h"
+#include "src/driver.h"
 #include "src/model.h"
 #include "tests/app/app_support.h"
 

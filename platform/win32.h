@@ -228,13 +228,6 @@ typedef struct tagOFNA {
 #define FNERR_BUFFERTOOSMALL 0x3003
 #define CDERR_GENERALCODES 0x0000
 
-/* Files */
-#define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
-#define FILE_ATTRIBUTE_DIRECTORY 0x00000010
-#define FILE_ATTRIBUTE_DEVICE 0x00000040
-#define FILE_ATTRIBUTE_NORMAL 0x00000080
-#define MOVEFILE_REPLACE_EXISTING 0x00000001
-
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -295,19 +288,13 @@ BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA lpofn);
 BOOL WINAPI GetSaveFileNameA(LPOPENFILENAMEA lpofn);
 DWORD WINAPI CommDlgExtendedError(void);
 
-/* KERNEL32: the file services that a safe save needs. GetFullPathNameA
- * also resolves symbolic links of the path here, so that a save replaces
- * the file a link names rather than the link. */
-DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName);
-DWORD WINAPI GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR* lpFilePart);
-UINT WINAPI GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPSTR lpTempFileName);
-BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);
-BOOL WINAPI DeleteFileA(LPCSTR lpFileName);
-
 #ifdef __cplusplus
 }
 #endif
 
 #endif /* _WIN32 */
+
+/* Files are written through the one safe save, on every platform. */
+#include "platform/save.h"
 
 #endif /* ORVANTIS_PLATFORM_WIN32_H */

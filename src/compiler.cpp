@@ -1,12 +1,11 @@
 #include "src/compiler.h"
 
 #include <limits.h>
+#include <stdlib.h>
 #include <string.h>
 
-#include "src/display.h"
 #include "src/linetest.h"
 #include "src/model.h"
-#include "src/resources/resource.h"
 
 LINESEG_TYPE ClipTop;
 LINESEG_TYPE ClipBottom;
@@ -14,28 +13,28 @@ LINESEG_TYPE ClipLeft;
 LINESEG_TYPE ClipRight;
 LINESEG_TYPE* pCompiledTree = NULL;
 LINESEG_TYPE TempLineseg;
+int NodesPlaced = 0;
 unsigned long long SelectionPairCount = 0;
 
 /* Splitter selection skips a candidate whose whole segment an earlier
  * candidate of the same list had: same line, same count, and the
  * earlier one wins ties. The segments tried in the current call are
  * kept here, marked with the call's stamp. */
-#define TRIED_TABLE_SIZE 2048 /* a power of two, over twice the longest list */
-
 typedef struct TRIED_TAG {
     int startvertex;
     int endvertex;
     unsigned stamp;
 } TRIED_TYPE;
 
-static TRIED_TYPE TriedSegments[TRIED_TABLE_SIZE];
+static TRIED_TYPE* TriedSegments = NULL;
+static unsigned TriedTableSize = 0; /* a power of two, over twice the longest list */
 static unsigned TriedStamp = 0;
 
 static void StartTriedSegments(void)
 {
     TriedStamp++;
     if (TriedStamp == 0) {
-        memset(TriedSegments, 0, sizeof TriedSegments);
+        memset(TriedSegments, 0, TriedTableSize * sizeof(TRIED_TYPE));
         TriedStamp = 1;
     }
 }
@@ -44,11 +43,11 @@ static void StartTriedSegments(void)
 static int SegmentTried(const LINESEG_TYPE* precord)
 {
     unsigned h = ((unsigned)precord->startvertex * 2654435761u) ^ ((unsigned)precord->endvertex * 40503u);
-    h &= TRIED_TABLE_SIZE - 1;
+    h &= TriedTableSize - 1;
     while (TriedSegments[h].stamp == TriedStamp) {
         if (TriedSegments[h].startvertex == precord->startvertex && TriedSegments[h].endvertex == precord->endvertex)
             return 1;
-        h = (h + 1) & (TRIED_TABLE_SIZE - 1);
+        h = (h + 1) & (TriedTableSize - 1);
     }
     TriedSegments[h].startvertex = precord->startvertex;
     TriedSegments[h].endvertex = precord->endvertex;
@@ -67,12 +66,33 @@ typedef struct COUNTRECORD_TAG {
     double tstart, tend;
 } COUNTRECORD_TYPE;
 
-static COUNTRECORD_TYPE CountRecords[MAX_NUM_LINESEGS];
+static COUNTRECORD_TYPE* CountRecords = NULL;
+
+int AllocateSelectionWork(int records)
+{
+    unsigned size = 1;
+    while (size < 2u * (unsigned)records)
+        size *= 2;
+    COUNTRECORD_TYPE* pcount = (COUNTRECORD_TYPE*)calloc((size_t)records, sizeof(COUNTRECORD_TYPE));
+    TRIED_TYPE* ptried = (TRIED_TYPE*)calloc(size, sizeof(TRIED_TYPE));
+    if (pcount == NULL || ptried == NULL) {
+        free(pcount);
+        free(ptried);
+        return 0;
+    }
+    free(CountRecords);
+    free(TriedSegments);
+    CountRecords = pcount;
+    TriedSegments = ptried;
+    TriedTableSize = size;
+    TriedStamp = 0;
+    return 1;
+}
 
 static int CopyCountRecords(const LINESEG_TYPE* plineseghead)
 {
     int n = 0;
-    for (const LINESEG_TYPE* p = plineseghead; p != NULL && n < MAX_NUM_LINESEGS; p = p->pnextlineseg) {
+    for (const LINESEG_TYPE* p = plineseghead; p != NULL && n < CompiledPoolSize; p = p->pnextlineseg) {
         COUNTRECORD_TYPE* pcount = &CountRecords[n++];
         pcount->px = pvertexlist[p->startvertex].x;
         pcount->py = pvertexlist[p->startvertex].y;
@@ -154,7 +174,10 @@ LINESEG_TYPE* SelectBSPTree(LINESEG_TYPE* plineseghead, LINESEG_TYPE* pCurrentTr
     pminsplit->pfronttree = NULL;
     pminsplit->pbacktree = NULL;
     *pParentsChildPointer = pminsplit;
-    if (VisibleCompile && !ShowSingleStepTree(plineseghead, pminsplit, pCurrentTree))
+    NodesPlaced++;
+    if (pCompileProgress != NULL)
+        pCompileProgress(NodesPlaced, NumCompiledLinesegs);
+    if (VisibleCompile && pShowSingleStepTree != NULL && !pShowSingleStepTree(plineseghead, pminsplit, pCurrentTree))
         return NULL;
     return BuildBSPTree(plineseghead, pminsplit, pCurrentTree);
 }
@@ -173,7 +196,7 @@ static void PushLineseg(LINESEG_TYPE** plist, LINESEG_TYPE* precord)
 static LINESEG_TYPE* SplitLineseg(LINESEG_TYPE* precord, double t)
 {
     LINESEG_TYPE* psplitline;
-    if (NumCompiledLinesegs >= MAX_NUM_LINESEGS) {
+    if (NumCompiledLinesegs >= CompiledPoolSize) {
         DisplayMessageBox("Out of space for line segments; increase MAX_NUM_LINESEGS");
         return NULL;
     }
@@ -241,11 +264,12 @@ LINESEG_TYPE* BuildBSPTree(LINESEG_TYPE* plineseghead, LINESEG_TYPE* prootline, 
 /* The compute steps of the driver */
 
 /* The loaded list is the chain from slot 0 to the first null link; the
- * copy names the compiled slots of the same indices. */
+ * copy names the compiled slots of the same indices. The compiled pool
+ * is never smaller than the loaded one. */
 static void CopyLoadedList(void)
 {
-    memcpy(pCompiledLinesegs, plineseglist, MAX_NUM_LINESEGS * sizeof(LINESEG_TYPE));
-    for (int i = 0; i < MAX_NUM_LINESEGS && pCompiledLinesegs[i].pnextlineseg != NULL; i++)
+    memcpy(pCompiledLinesegs, plineseglist, (size_t)LinesegPoolSize * sizeof(LINESEG_TYPE));
+    for (int i = 0; i < LinesegPoolSize && pCompiledLinesegs[i].pnextlineseg != NULL; i++)
         pCompiledLinesegs[i].pnextlineseg = &pCompiledLinesegs[pCompiledLinesegs[i].pnextlineseg - plineseglist];
 }
 
@@ -273,6 +297,7 @@ void PrepareCompile(void)
     CopyLoadedList();
     BuildClipFrame();
     NumCompiledLinesegs = numlinesegs;
+    NodesPlaced = 0;
     Compiling = 1;
 }
 
@@ -310,6 +335,17 @@ void ShowCompileSuccess(void)
     DisplayMessageBox("Successful compile");
 }
 
+LINESEG_TYPE* CompileLineList(void)
+{
+    PrepareCompile();
+    pCompiledTree = RunSelection();
+    Compiling = 0;
+    if (pCompiledTree == NULL)
+        return NULL;
+    MoveRootToSlotZero(pCompiledTree);
+    return &pCompiledLinesegs[0];
+}
+
 int CompileSplitCount(void)
 {
     return NumCompiledLinesegs - numlinesegs;
@@ -323,96 +359,4 @@ int TreeDepth(const LINESEG_TYPE* pnode)
     front = TreeDepth(pnode->pfronttree);
     back = TreeDepth(pnode->pbacktree);
     return 1 + (front > back ? front : back);
-}
-
-/* The driver, with its menus, messages, repaint and waits */
-
-static void SetMenuItem(UINT id, UINT state)
-{
-    EnableMenuItem(GetMenu(hwndApp), id, MF_BYCOMMAND | state);
-}
-
-/* The window was destroyed during the compile: release the surface and
- * end the program, with no repaint and no menu change. */
-static void EndProgramFromCompile(void)
-{
-    CleanUpObjects();
-    PostQuitMessage(0);
-    HaltCompile = 0;
-    Compiling = 0;
-}
-
-/* After a visible compile: the title asks for a key and the queue is
- * polled until a character key arrives or the window goes. */
-static void FinalWait(void)
-{
-    MSG msg;
-    SetMenuItem(CMD_TERMINATE_COMPILE, MF_GRAYED);
-    SetMenuItem(CMD_EXIT, MF_GRAYED);
-    SetWindowTextA(hwndApp, "ORVANTIS - success - press a key");
-    DoStep = 0;
-    SingleStep = 1;
-    while (DoStep == 0) {
-        if (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-            if (ExitProgram)
-                break;
-        }
-    }
-    SingleStep = 0;
-    if (ExitProgram)
-        return;
-    SetMenuItem(CMD_EXIT, MF_ENABLED);
-    SetWindowTextA(hwndApp, szAppName);
-}
-
-static void RepaintWindow(void)
-{
-    HDC hdc = GetDC(hwndApp);
-    AppPaint(hwndApp, hdc);
-    ReleaseDC(hwndApp, hdc);
-}
-
-void CompileBSPTree(void)
-{
-    int succeeded;
-    if (numlinesegs == 0) {
-        DisplayMessageBox("Nothing to compile");
-        return;
-    }
-    PrepareCompile();
-    SetMenuItem(CMD_LOAD, MF_GRAYED);
-    SetMenuItem(CMD_COMPILE, MF_GRAYED);
-    SetMenuItem(CMD_VISIBLE_COMPILE, MF_GRAYED);
-    SetMenuItem(CMD_SINGLE_STEP_COMPILE, MF_GRAYED);
-    SetMenuItem(CMD_TERMINATE_COMPILE, MF_ENABLED);
-    SetMenuItem(CMD_SAVE, MF_GRAYED);
-    pCompiledTree = RunSelection();
-    succeeded = pCompiledTree != NULL;
-    if (succeeded) {
-        MoveRootToSlotZero(pCompiledTree);
-        if (VisibleCompile)
-            FinalWait();
-        else
-            ShowCompileSuccess();
-    } else if (!ExitProgram) {
-        ShowCompileFailure();
-    }
-    /* Also reached when the surface failed during a message box. */
-    if (ExitProgram) {
-        EndProgramFromCompile();
-        return;
-    }
-    RepaintWindow();
-    SetMenuItem(CMD_LOAD, MF_ENABLED);
-    SetMenuItem(CMD_COMPILE, MF_ENABLED);
-    SetMenuItem(CMD_VISIBLE_COMPILE, MF_ENABLED);
-    SetMenuItem(CMD_SINGLE_STEP_COMPILE, MF_ENABLED);
-    SetMenuItem(CMD_TERMINATE_COMPILE, MF_GRAYED);
-    /* Only a whole tree may be saved: a halt or an error leaves a
-     * partial one in the pool. */
-    SetMenuItem(CMD_SAVE, succeeded && !HaltCompile ? MF_ENABLED : MF_GRAYED);
-    HaltCompile = 0;
-    Compiling = 0;
 }

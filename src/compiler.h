@@ -1,4 +1,5 @@
-/* The compile: the driver, splitter selection and partitioning. */
+/* The compile: its steps, splitter selection and partitioning. The
+ * window-side driver is CompileBSPTree (driver.h). */
 #ifndef ORVANTIS_COMPILER_H
 #define ORVANTIS_COMPILER_H
 
@@ -14,12 +15,15 @@ extern LINESEG_TYPE ClipRight;
 /* The root that selection returned to the driver, or null. */
 extern LINESEG_TYPE* pCompiledTree;
 
-/* Runs one compile from the menu: the copy, the tree, the root into slot
- * 0, the outcome messages, the repaint, the menu and the final wait. */
-void CompileBSPTree(void);
+/* Nodes that selection has placed in the running compile. */
+extern int NodesPlaced;
 
-/* The compute steps of a compile, in the order CompileBSPTree calls them;
- * the batch compiler calls the same. */
+/* The work arrays of selection for lists of up to records records;
+ * AllocatePools and ResizeCompiledPool make them with the compiled
+ * pool. 0 when they cannot be had. */
+int AllocateSelectionWork(int records);
+
+/* The compute steps of a compile, in the order CompileBSPTree calls them. */
 
 /* Copies the whole loaded pool into the compiled pool and relinks it,
  * fills the clip frame, sets NumCompiledLinesegs and Compiling. */
@@ -31,6 +35,11 @@ LINESEG_TYPE* RunSelection(void);
 
 /* Moves the root into slot 0, every link to slot 0 following it. */
 void MoveRootToSlotZero(LINESEG_TYPE* proot);
+
+/* A compile with no window: prepare, select, clear Compiling and, when
+ * the tree was built whole, move its root into slot 0. Shows no outcome.
+ * The root, now in slot 0, or null. */
+LINESEG_TYPE* CompileLineList(void);
 
 /* The outcome messages of a compile that returned null, and of a plain
  * compile that succeeded. */

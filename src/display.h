@@ -30,24 +30,8 @@ void DrawBSPClippedLine(LINESEG_TYPE* pSplit, LINESEG_TYPE* pCurrentTree);
 void DrawAllSplitters(LINESEG_TYPE* pCurrentSplitter, LINESEG_TYPE* pTree);
 
 /* Draws one step of a visible compile and, when single-stepping, waits
- * for a key. 0 when the compile was halted during the wait. */
+ * for a key. 0 when the compile was halted during the wait. The shell
+ * hands it to selection through pShowSingleStepTree. */
 int ShowSingleStepTree(LINESEG_TYPE* pLinesegsToPartition, LINESEG_TYPE* pSplit, LINESEG_TYPE* pCurrentTree);
-
-/* The parts of drawing that need no window. */
-
-/* The view mapping's window and viewport values for the bounds and the
- * surface size. */
-typedef struct VIEWMAPPING_TAG {
-    int windowExtX, windowExtY;
-    int viewportExtX, viewportExtY;
-    int viewportOrgX, viewportOrgY;
-    int windowOrgX, windowOrgY;
-} VIEWMAPPING_TYPE;
-void ComputeViewMapping(int width, int height, VIEWMAPPING_TYPE* pmap);
-
-/* The clipped interval of pSplit's line in the tree below pCurrentTree.
- * 1 with the interval when both ends were bounded, 0 otherwise. */
-int ClipSplitterLine(const LINESEG_TYPE* pSplit, const LINESEG_TYPE* pCurrentTree, double* pClippedTStart,
-                     double* pClippedTEnd);
 
 #endif

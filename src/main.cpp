@@ -2,11 +2,12 @@
  * procedure that routes every command. */
 #include "src/main.h"
 
-#include "src/compiler.h"
 #include "src/display.h"
+#include "src/driver.h"
+#include "src/loadfile.h"
 #include "src/model.h"
-#include "src/output.h"
 #include "src/resources/resource.h"
+#include "src/savefile.h"
 
 /* A top-level window with a caption, system menu and minimise box; no
  * sizing border, created hidden. */
@@ -49,6 +50,7 @@ int LoadInit(HINSTANCE hInst, HINSTANCE hPrev, int sw, LPSTR szCmdLine)
      * the window sends. */
     if (!CreateDrawSurface())
         return 0;
+    pShowSingleStepTree = ShowSingleStepTree;
     ShowWindow(hwndApp, sw);
     return 1;
 }

@@ -4,8 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "src/compiler.h"
 #include "src/linetest.h"
-#include "src/resources/resource.h"
 #include "src/scan.h"
 
 /* The process-wide state of the whole system. */
@@ -13,6 +13,10 @@
 /* The compile driver restores the title with it too, so it lives with
  * the state that the batch compiler links. */
 const char szAppName[9] = "ORVANTIS";
+
+int VertexPoolSize = MAX_NUM_VERTICES;
+int LinesegPoolSize = MAX_NUM_LINESEGS;
+int CompiledPoolSize = MAX_NUM_LINESEGS;
 
 VERTEX_TYPE* pvertexlist = NULL;
 LINESEG_TYPE* plineseglist = NULL;
@@ -40,6 +44,12 @@ int VisibleCompile = 0;
 int SingleStep = 0;
 int DoStep = 1;
 
+int (*pShowSingleStepTree)(LINESEG_TYPE* pLinesegsToPartition, LINESEG_TYPE* pSplit,
+                           LINESEG_TYPE* pCurrentTree) = NULL;
+
+int CompileJobs = 1;
+void (*pCompileProgress)(int placed, int records) = NULL;
+
 HINSTANCE hInstApp = NULL;
 HWND hwndApp = NULL;
 HDC hdcDraw = NULL;
@@ -65,21 +75,39 @@ static void* AllocatePool(int number, size_t count, size_t size)
 
 int AllocatePools(void)
 {
-    pvertexlist = (VERTEX_TYPE*)AllocatePool(1, MAX_NUM_VERTICES, sizeof(VERTEX_TYPE));
+    pvertexlist = (VERTEX_TYPE*)AllocatePool(1, (size_t)VertexPoolSize, sizeof(VERTEX_TYPE));
     if (pvertexlist == NULL) {
         DisplayMessageBox("Couldn't get vertex storage memory");
         return 0;
     }
-    plineseglist = (LINESEG_TYPE*)AllocatePool(2, MAX_NUM_LINESEGS, sizeof(LINESEG_TYPE));
+    plineseglist = (LINESEG_TYPE*)AllocatePool(2, (size_t)LinesegPoolSize, sizeof(LINESEG_TYPE));
     if (plineseglist == NULL) {
         DisplayMessageBox("Couldn't get line segment storage memory");
         return 0;
     }
-    pCompiledLinesegs = (LINESEG_TYPE*)AllocatePool(3, MAX_NUM_LINESEGS, sizeof(LINESEG_TYPE));
-    if (pCompiledLinesegs == NULL) {
+    pCompiledLinesegs = (LINESEG_TYPE*)AllocatePool(3, (size_t)CompiledPoolSize, sizeof(LINESEG_TYPE));
+    if (pCompiledLinesegs == NULL || !AllocateSelectionWork(CompiledPoolSize)) {
         DisplayMessageBox("Couldn't get compiled line segment storage");
         return 0;
     }
+    return 1;
+}
+
+int ResizeCompiledPool(int records)
+{
+    LINESEG_TYPE* pnew;
+    if (records < LinesegPoolSize)
+        records = LinesegPoolSize;
+    pnew = (LINESEG_TYPE*)calloc((size_t)records, sizeof(LINESEG_TYPE));
+    if (pnew == NULL || !AllocateSelectionWork(records)) {
+        free(pnew);
+        DisplayMessageBox("Couldn't get compiled line segment storage");
+        return 0;
+    }
+    free(pCompiledLinesegs);
+    pCompiledLinesegs = pnew;
+    CompiledPoolSize = records;
+    NumCompiledLinesegs = 0;
     return 1;
 }
 
@@ -118,13 +146,21 @@ static int ReadErrorMessage(const SCANNER_TYPE* pscan)
     return 1;
 }
 
-/* One vertex record, "%lg,%lg,", straight into pvertex. */
-static int ReadVertexRecord(SCANNER_TYPE* pscan, VERTEX_TYPE* pvertex)
+/* The fields of "%lg,%lg," up to the first that fails, into pvertex.
+ * What the first conversion gave. */
+static int ScanVertexFields(SCANNER_TYPE* pscan, VERTEX_TYPE* pvertex)
 {
     int got = ScanDouble(pscan, &pvertex->x);
     if (got == SCAN_CONVERTED && ScanLiteral(pscan, ',') == SCAN_CONVERTED &&
         ScanDouble(pscan, &pvertex->y) == SCAN_CONVERTED)
         ScanLiteral(pscan, ',');
+    return got;
+}
+
+/* One vertex record straight into pvertex. */
+static int ReadVertexRecord(SCANNER_TYPE* pscan, VERTEX_TYPE* pvertex)
+{
+    int got = ScanVertexFields(pscan, pvertex);
     if (ReadErrorMessage(pscan))
         return RECORD_FAILED;
     if (got == SCAN_INPUT_END)
@@ -245,7 +281,7 @@ static int ReadVertexSection(SCANNER_TYPE* pscan)
         }
         UpdateBounds(&pvertexlist[numvertices]);
         numvertices++;
-        if (numvertices > MAX_NUM_VERTICES - 1) {
+        if (numvertices > VertexPoolSize - 1) {
             ReaderMessage(pscan, "Too many vertices; emptying list");
             EmptyLists();
             return 0;
@@ -260,7 +296,7 @@ static int AppendClipVertex(int* pindex, double x, double y)
     pvertexlist[numvertices].x = x;
     pvertexlist[numvertices].y = y;
     numvertices++;
-    return numvertices <= MAX_NUM_VERTICES - 1;
+    return numvertices <= VertexPoolSize - 1;
 }
 
 /* The four clip vertices around the bounds. 1 when they fit. */
@@ -305,7 +341,7 @@ static int ReadSegmentSection(SCANNER_TYPE* pscan)
         precord->tstart = 0.0;
         precord->tend = 1.0;
         numlinesegs++;
-        if (numlinesegs > MAX_NUM_LINESEGS - 1) {
+        if (numlinesegs > LinesegPoolSize - 1) {
             ReaderMessage(pscan, "Too many linesegs; emptying list");
             EmptyLists();
             return 0;
@@ -347,76 +383,41 @@ int ReadLineList(FILE* infile)
     return outcome;
 }
 
-/* The open dialog */
+/* Counting records */
 
-/* The filter string's last character separates its parts; each becomes
- * a NUL, and the string's own terminator makes the double NUL. */
-static void SplitFilter(char* szFilter, int n)
+static long CountVertexRecords(SCANNER_TYPE* pscan)
 {
-    char separator = szFilter[n - 1];
-    for (int i = 0; i < n; i++)
-        if (szFilter[i] == separator)
-            szFilter[i] = '\0';
-}
-
-static void FillOpenDialog(OPENFILENAMEA* pofn, char* szFile, char* szFileTitle, const char* szFilter)
-{
-    memset(pofn, 0, sizeof *pofn);
-    pofn->lStructSize = OFN_STRUCT_SIZE;
-    pofn->hwndOwner = hwndApp;
-    pofn->lpstrFilter = szFilter;
-    pofn->nFilterIndex = 1;
-    pofn->lpstrFile = szFile;
-    pofn->nMaxFile = FILE_BUFFER_SIZE;
-    pofn->lpstrFileTitle = szFileTitle;
-    pofn->nMaxFileTitle = FILE_BUFFER_SIZE;
-    pofn->lpstrInitialDir = NULL;
-    pofn->Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
-}
-
-/* Reads the chosen file; 1 when it loaded. A file that was opened, read
- * or not, makes the compiled tree stale for saving. */
-static int LoadChosenFile(const char* szFile)
-{
-    FILE* infile = fopen(szFile, "r");
-    int outcome;
-    if (infile == NULL) {
-        DisplayMessageBox("Failed to open input line file");
-        return 0;
-    }
-    EnableMenuItem(GetMenu(hwndApp), CMD_SAVE, MF_BYCOMMAND | MF_GRAYED);
-    outcome = ReadLineList(infile);
-    fclose(infile);
-    return outcome == READ_LOADED;
-}
-
-int LoadLineFile(void)
-{
-    char szFile[FILE_BUFFER_SIZE];
-    char szFileTitle[FILE_BUFFER_SIZE];
-    char szFilter[FILE_BUFFER_SIZE];
-    OPENFILENAMEA ofn;
-    int n;
-    szFileTitle[0] = '\0';
-    if (LoadStringA(hInstApp, IDS_LINE_FILE, szFile, FILE_BUFFER_SIZE) == 0) {
-        DisplayMessageBox("Init line file name load error");
-        return 0;
-    }
-    n = LoadStringA(hInstApp, IDS_LINE_FILTER, szFilter, FILE_BUFFER_SIZE);
-    if (n <= 0) {
-        DisplayMessageBox("Line file filter load error");
-        return 0;
-    }
-    SplitFilter(szFilter, n);
-    FillOpenDialog(&ofn, szFile, szFileTitle, szFilter);
+    long count = 0;
     for (;;) {
-        if (!GetOpenFileNameA(&ofn)) {
-            if (CommDlgExtendedError() == 0)
-                return 1;
-            DisplayMessageBox("Failed to open input line file");
-            continue;
-        }
-        if (LoadChosenFile(szFile))
-            return 1;
+        VERTEX_TYPE vertex = {0.0, 0.0};
+        long before = pscan->consumed;
+        int got = ScanVertexFields(pscan, &vertex);
+        if (pscan->readerror || got == SCAN_INPUT_END || vertex.x == (double)END_MARKER || pscan->consumed == before)
+            return count;
+        count++;
     }
+}
+
+static long CountSegmentRecords(SCANNER_TYPE* pscan)
+{
+    long count = 0;
+    for (;;) {
+        LINESEG_TYPE record;
+        SEGMENTFIELDS_TYPE fields = {0, 0, 0};
+        long before = pscan->consumed;
+        int got;
+        memset(&record, 0, sizeof record);
+        got = ScanSegmentFields(pscan, &record, &fields);
+        if (pscan->readerror || got == SCAN_INPUT_END || fields.startvertex == END_MARKER || pscan->consumed == before)
+            return count;
+        count++;
+    }
+}
+
+void CountLineListRecords(FILE* infile, long* pvertices, long* psegments)
+{
+    SCANNER_TYPE scan;
+    StartScanner(&scan, infile);
+    *pvertices = CountVertexRecords(&scan);
+    *psegments = scan.readerror ? 0 : CountSegmentRecords(&scan);
 }

@@ -13,6 +13,13 @@ extern VERTEX_TYPE* pvertexlist;
 extern LINESEG_TYPE* plineseglist;
 extern LINESEG_TYPE* pCompiledLinesegs;
 
+/* Records in each pool: MAX_NUM_VERTICES and MAX_NUM_LINESEGS unless
+ * set before the pools are allocated. The compiled pool may be made
+ * larger again between compiles (ResizeCompiledPool). */
+extern int VertexPoolSize;
+extern int LinesegPoolSize;
+extern int CompiledPoolSize;
+
 /* Counts */
 extern int numvertices;
 extern int realnumvertices;
@@ -39,6 +46,20 @@ extern int VisibleCompile;
 extern int SingleStep;
 extern int DoStep;
 
+/* The step view of a visible compile, set by the window side. Selection
+ * calls it for every step while VisibleCompile is set; 0 halts. */
+extern int (*pShowSingleStepTree)(LINESEG_TYPE* pLinesegsToPartition, LINESEG_TYPE* pSplit,
+                                  LINESEG_TYPE* pCurrentTree);
+
+/* Threads a compile may use for selection; the tree never depends on
+ * it. 1 runs everything on the calling thread. */
+extern int CompileJobs;
+
+/* Called by selection after every node it places, with the nodes placed
+ * so far and the records of the compiled pool in use; for a progress
+ * display. May be null. */
+extern void (*pCompileProgress)(int placed, int records);
+
 /* Window and drawing handles */
 extern HINSTANCE hInstApp;
 extern HWND hwndApp;
@@ -64,9 +85,17 @@ extern long LineFileLine;
 extern int FailPoolNumber;
 
 /* Allocates the vertex, loaded and compiled pools, zero-filled, in that
- * order. Shows the message of the first that fails and returns 0;
- * returns 1 when all three exist. */
+ * order, of the sizes set. Shows the message of the first that fails and
+ * returns 0; returns 1 when all three exist. */
 int AllocatePools(void);
+
+/* Replaces the compiled pool by a zero-filled one of records records
+ * (at least the loaded pool's). 0, with the compiled pool's message,
+ * when it cannot be had; the old pool then stays. */
+int ResizeCompiledPool(int records);
+
+/* The largest pool that may be asked for. */
+#define MAX_POOL_RECORDS 100000000
 
 /* What reading one open file gave. */
 enum {
@@ -80,9 +109,10 @@ enum {
  * then resets the counts. Does not close the stream. */
 int ReadLineList(FILE* infile);
 
-/* Asks for a line-list file with the open dialog and reads it, showing
- * the dialog again after every failed attempt. 1 when a file was loaded
- * or the dialog was left; 0 when a string resource failed to load. */
-int LoadLineFile(void);
+/* Counts the vertex and segment records that reading the open stream
+ * would find, without storing them: up to each section's end, a read
+ * error, or a record that consumes nothing (which the reader would read
+ * again until its limit). For pools sized from the input. */
+void CountLineListRecords(FILE* infile, long* pvertices, long* psegments);
 
 #endif

@@ -1,10 +1,10 @@
 #include "src/output.h"
 
-#include <string.h>
+#include <stdarg.h>
+#include <stdlib.h>
 
 #include "src/constants.h"
 #include "src/model.h"
-#include "src/resources/resource.h"
 
 #define FORMAT_VERSION 1
 #define RULE "------------------------------\n"
@@ -57,156 +57,107 @@ static int ChildSlot(const LINESEG_TYPE* pchild)
     return (int)(pchild - pCompiledLinesegs);
 }
 
-static int WriteHeader(FILE* outfile)
+/* The tree file's text, formed in memory. */
+typedef struct TREETEXT_TAG {
+    char* text;
+    size_t length;
+    size_t size;
+} TREETEXT_TYPE;
+
+/* Characters a number of the file can take: a sign and ten digits. */
+#define NUMBER_CHARS 11
+#define HEADER_CHARS 160
+#define VERTEX_LINE_CHARS (2 * NUMBER_CHARS + 2)
+#define NODE_LINE_CHARS (9 * NUMBER_CHARS + 13)
+
+static void Append(TREETEXT_TYPE* ptext, const char* format, ...)
 {
-    return fprintf(outfile, "2D BSP Tree Version, %d\n" RULE "Vertices section\n" RULE "# vertices:, %d\n",
-                   FORMAT_VERSION, realnumvertices) >= 0;
+    va_list args;
+    va_start(args, format);
+    int n = vsnprintf(ptext->text + ptext->length, ptext->size - ptext->length, format, args);
+    va_end(args);
+    if (n > 0)
+        ptext->length += (size_t)n;
 }
 
-static int WriteVertices(FILE* outfile)
+static void FormatHeader(TREETEXT_TYPE* ptext)
+{
+    Append(ptext, "2D BSP Tree Version, %d\n" RULE "Vertices section\n" RULE "# vertices:, %d\n", FORMAT_VERSION,
+           realnumvertices);
+}
+
+static void FormatVertices(TREETEXT_TYPE* ptext)
 {
     for (int i = 0; i < realnumvertices; i++)
-        if (fprintf(outfile, "%ld,%ld\n", Fixed(pvertexlist[i].x), Fixed(pvertexlist[i].y)) < 0)
-            return 0;
-    return 1;
+        Append(ptext, "%ld,%ld\n", Fixed(pvertexlist[i].x), Fixed(pvertexlist[i].y));
 }
 
-static int WriteNodes(FILE* outfile)
+static void FormatNodes(TREETEXT_TYPE* ptext)
 {
-    if (fprintf(outfile, RULE "Nodes section\n" RULE "# nodes:, %d\n", NumCompiledLinesegs) < 0)
-        return 0;
+    Append(ptext, RULE "Nodes section\n" RULE "# nodes:, %d\n", NumCompiledLinesegs);
     for (int i = 0; i < NumCompiledLinesegs; i++) {
         const LINESEG_TYPE* pnode = &pCompiledLinesegs[i];
-        if (fprintf(outfile, "%d,%d, %ld,%ld, %ld,%ld, %d,%d, %d\n", pnode->startvertex, pnode->endvertex,
-                    Fixed(pnode->walltop), Fixed(pnode->wallbottom), Fixed(pnode->tstart), Fixed(pnode->tend),
-                    ChildSlot(pnode->pfronttree), ChildSlot(pnode->pbacktree), pnode->color) < 0)
-            return 0;
+        Append(ptext, "%d,%d, %ld,%ld, %ld,%ld, %d,%d, %d\n", pnode->startvertex, pnode->endvertex,
+               Fixed(pnode->walltop), Fixed(pnode->wallbottom), Fixed(pnode->tstart), Fixed(pnode->tend),
+               ChildSlot(pnode->pfronttree), ChildSlot(pnode->pbacktree), pnode->color);
     }
-    return 1;
 }
 
-static int WriteTrailer(FILE* outfile)
+static void FormatTrailer(TREETEXT_TYPE* ptext)
 {
-    return fprintf(outfile, RULE "End of file\n" RULE) >= 0;
+    Append(ptext, RULE "End of file\n" RULE);
+}
+
+char* FormatBSPTree(size_t* plength)
+{
+    TREETEXT_TYPE text;
+    text.size = HEADER_CHARS + (size_t)realnumvertices * VERTEX_LINE_CHARS +
+                (size_t)NumCompiledLinesegs * NODE_LINE_CHARS + 1;
+    text.length = 0;
+    text.text = (char*)malloc(text.size);
+    if (text.text == NULL)
+        return NULL;
+    text.text[0] = '\0';
+    FormatHeader(&text);
+    FormatVertices(&text);
+    FormatNodes(&text);
+    FormatTrailer(&text);
+    *plength = text.length;
+    return text.text;
 }
 
 int WriteBSPTree(FILE* outfile)
 {
-    int ok = WriteHeader(outfile) && WriteVertices(outfile) && WriteNodes(outfile) && WriteTrailer(outfile);
-    return ok && !ferror(outfile);
+    size_t length;
+    char* text = FormatBSPTree(&length);
+    int ok = text != NULL && fwrite(text, 1, length, outfile) == length && !ferror(outfile);
+    free(text);
+    return ok;
 }
 
 /* Saving to a path */
 
-/* Writes and closes; 1 when every write and the close succeeded. */
-static int WriteAndClose(FILE* outfile)
+int SaveBSPTreeFile(const char* path, char* reason, size_t reasonsize)
 {
-    int written = WriteBSPTree(outfile);
-    int closed = fclose(outfile) == 0;
-    return written && closed;
-}
-
-/* Devices, pipes and folders that take no new file are written where
- * they are. */
-static int SaveInPlace(const char* path)
-{
-    FILE* outfile = fopen(path, "w");
-    if (outfile == NULL) {
-        DisplayMessageBox("Failed to open output BSP file");
-        return 0;
-    }
-    if (!WriteAndClose(outfile)) {
-        DisplayMessageBox("Failed to write output BSP file");
-        return 0;
-    }
-    return 1;
-}
-
-/* A regular file is written beside the target and renamed over it only
- * after a clean close, so a failed save leaves the old file as it was. */
-static int SaveThroughTemporary(const char* temporary, const char* target)
-{
-    FILE* outfile = fopen(temporary, "w");
-    if (outfile == NULL) {
-        DeleteFileA(temporary);
-        DisplayMessageBox("Failed to open output BSP file");
-        return 0;
-    }
-    if (!WriteAndClose(outfile) || !MoveFileExA(temporary, target, MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFileA(temporary);
-        DisplayMessageBox("Failed to write output BSP file");
-        return 0;
-    }
-    return 1;
-}
-
-/* The folder part of a full path, with its last separator. */
-static void FolderOf(const char* full, char* folder, size_t size)
-{
-    size_t end = 0;
-    for (size_t i = 0; full[i] != '\0'; i++)
-        if (full[i] == '/' || full[i] == '\\')
-            end = i + 1;
-    if (end >= size)
-        end = 0;
-    memcpy(folder, full, end);
-    folder[end] = '\0';
-}
-
-int SaveBSPTreeFile(const char* path)
-{
-    char full[4 * MAX_PATH];
-    char folder[4 * MAX_PATH];
-    char temporary[4 * MAX_PATH + 16];
-    DWORD attributes;
-    DWORD length;
+    size_t length;
+    char* text;
+    int outcome;
     if (!TreeFitsFixedPoint()) {
         DisplayMessageBox("Value out of 16.16 range; BSP tree not saved");
         return 0;
     }
-    attributes = GetFileAttributesA(path);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
-        return SaveInPlace(path);
-    length = GetFullPathNameA(path, sizeof full, full, NULL);
-    if (length == 0 || length >= sizeof full)
-        return SaveInPlace(path);
-    FolderOf(full, folder, sizeof folder);
-    if (folder[0] == '\0' || GetTempFileNameA(folder, "orv", 0, temporary) == 0)
-        return SaveInPlace(path);
-    return SaveThroughTemporary(temporary, full);
-}
-
-static void FillSaveDialog(OPENFILENAMEA* pofn, char* szFile, char* szFileTitle)
-{
-    memset(pofn, 0, sizeof *pofn);
-    pofn->lStructSize = OFN_STRUCT_SIZE;
-    pofn->hwndOwner = hwndApp;
-    pofn->lpstrFilter = NULL;
-    pofn->nFilterIndex = 0;
-    pofn->lpstrFile = szFile;
-    pofn->nMaxFile = FILE_BUFFER_SIZE;
-    pofn->lpstrFileTitle = szFileTitle;
-    pofn->nMaxFileTitle = FILE_BUFFER_SIZE;
-    pofn->lpstrInitialDir = NULL;
-    pofn->Flags = OFN_PATHMUSTEXIST;
-}
-
-int SaveLineFile(void)
-{
-    char szFile[FILE_BUFFER_SIZE];
-    char szFileTitle[FILE_BUFFER_SIZE];
-    OPENFILENAMEA ofn;
-    szFileTitle[0] = '\0';
-    if (LoadStringA(hInstApp, IDS_BSP_FILE, szFile, FILE_BUFFER_SIZE) == 0) {
-        DisplayMessageBox("Init BSP file name load error");
+    text = FormatBSPTree(&length);
+    if (text == NULL) {
+        if (reason != NULL && reasonsize > 0)
+            snprintf(reason, reasonsize, "%s", "Out of memory");
+        DisplayMessageBox("Failed to write output BSP file");
         return 0;
     }
-    FillSaveDialog(&ofn, szFile, szFileTitle);
-    if (!GetSaveFileNameA(&ofn)) {
-        if (CommDlgExtendedError() != 0)
-            DisplayMessageBox("Failed to open output BSP file");
-        return 0;
-    }
-    SaveBSPTreeFile(szFile);
-    return 0;
+    outcome = SaveFileSafely(path, text, length, SAVE_TEXT, reason, reasonsize);
+    free(text);
+    if (outcome == SAVE_OPEN_FAILED)
+        DisplayMessageBox("Failed to open output BSP file");
+    else if (outcome == SAVE_WRITE_FAILED)
+        DisplayMessageBox("Failed to write output BSP file");
+    return outcome == SAVE_DONE;
 }

@@ -11,18 +11,17 @@ long FixedPoint(double v, int* pok);
 /* 1 when every value that the tree file holds has a 16.16 form. */
 int TreeFitsFixedPoint(void);
 
-/* Writes the whole BSP tree file (header, vertices, nodes, trailer) from
- * the model to an open text stream. The caller has checked
- * TreeFitsFixedPoint. Returns 0 when a write failed. */
+/* The whole BSP tree file (header, vertices, nodes, trailer) of the
+ * model, formed in memory, with "\n" line ends; the caller frees it.
+ * The caller has checked TreeFitsFixedPoint. Null when no memory. */
+char* FormatBSPTree(size_t* plength);
+
+/* The same text written to an open stream. 0 when a write failed. */
 int WriteBSPTree(FILE* outfile);
 
-/* Saves the tree to path, with every message of a failure shown:
- * regular files through a temporary file renamed over the target after
- * a clean close, devices and pipes in place. 1 when saved. */
-int SaveBSPTreeFile(const char* path);
-
-/* The save command: the save dialog, then SaveBSPTreeFile. Returns 0 on
- * every path. */
-int SaveLineFile(void);
+/* Saves the tree to path through the safe save, with every message of a
+ * failure shown; reason (when not null) gets the system's reason. 1
+ * when saved. */
+int SaveBSPTreeFile(const char* path, char* reason, size_t reasonsize);
 
 #endif

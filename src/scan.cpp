@@ -32,6 +32,7 @@ static int NextChar(SCANNER_TYPE* pscan)
             pscan->readerror = 1;
         return EOF;
     }
+    pscan->consumed++;
     if (c == '\n')
         pscan->line++;
     return c;
@@ -42,6 +43,7 @@ static void PutBack(SCANNER_TYPE* pscan, int c)
     if (c == EOF)
         return;
     ungetc(c, pscan->infile);
+    pscan->consumed--;
     if (c == '\n')
         pscan->line--;
 }
@@ -95,6 +97,7 @@ void StartScanner(SCANNER_TYPE* pscan, FILE* infile)
     pscan->infile = infile;
     pscan->line = 1;
     pscan->readerror = 0;
+    pscan->consumed = 0;
 }
 
 void ScanBlank(SCANNER_TYPE* pscan)

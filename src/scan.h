@@ -10,6 +10,7 @@ typedef struct SCANNER_TAG {
     FILE* infile;
     long line;       /* 1-based line of the read position */
     int readerror;   /* a read failed (not the end of the file) */
+    long consumed;   /* characters taken from the stream so far */
 } SCANNER_TYPE;
 
 /* What one conversion gave */

@@ -9,6 +9,7 @@
 #include "src/display.h"
 #include "src/linetest.h"
 #include "src/model.h"
+#include "src/view.h"
 #include "tests/app/app_support.h"
 
 namespace {

@@ -11,9 +11,9 @@ bool ResetModelState()
     static bool allocated = false;
     if (!allocated && !(allocated = AllocatePools() == 1))
         return false;
-    std::memset(pvertexlist, 0, MAX_NUM_VERTICES * sizeof(VERTEX_TYPE));
-    std::memset(plineseglist, 0, MAX_NUM_LINESEGS * sizeof(LINESEG_TYPE));
-    std::memset(pCompiledLinesegs, 0, MAX_NUM_LINESEGS * sizeof(LINESEG_TYPE));
+    std::memset(pvertexlist, 0, (size_t)VertexPoolSize * sizeof(VERTEX_TYPE));
+    std::memset(plineseglist, 0, (size_t)LinesegPoolSize * sizeof(LINESEG_TYPE));
+    std::memset(pCompiledLinesegs, 0, (size_t)CompiledPoolSize * sizeof(LINESEG_TYPE));
     numvertices = realnumvertices = numlinesegs = NumCompiledLinesegs = 0;
     lineListMinX = lineListMaxX = lineListMinY = lineListMaxY = 0;
     ClipTopLeftVertex = ClipTopRightVertex = ClipBottomLeftVertex = ClipBottomRightVertex = 0;

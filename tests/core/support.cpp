@@ -51,12 +51,7 @@ LINESEG_TYPE* LoadAndCompile(const std::string& text)
     if (ReadText(text) != READ_LOADED)
         return nullptr;
     VisibleCompile = 0;
-    PrepareCompile();
-    pCompiledTree = RunSelection();
-    Compiling = 0;
-    if (pCompiledTree != nullptr)
-        MoveRootToSlotZero(pCompiledTree);
-    return pCompiledTree;
+    return CompileLineList();
 }
 
 std::string WrittenTree()

@@ -83,7 +83,7 @@ TEST_F(Writer, SavesThroughATemporaryFileAndReplacesTheOld)
         std::fclose(old);
         ::chmod(path.c_str(), 0640);
     }
-    ASSERT_EQ(SaveBSPTreeFile(path.c_str()), 1);
+    ASSERT_EQ(SaveBSPTreeFile(path.c_str(), nullptr, 0), 1);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(ReadFile(path), ReadFile(SourcePath("examples/cross.txt")));
     struct stat st;
@@ -111,7 +111,7 @@ TEST_F(Writer, FailedWriteLeavesTheOldFileAsItWas)
     small.rlim_cur = 64;
     auto previous = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    int saved_ok = SaveBSPTreeFile(path.c_str());
+    int saved_ok = SaveBSPTreeFile(path.c_str(), nullptr, 0);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     EXPECT_EQ(saved_ok, 0);
@@ -128,7 +128,7 @@ TEST_F(Writer, SavesThroughASymlinkToTheFileItNames)
     std::string link = folder + "/link.txt";
     std::fclose(std::fopen(target.c_str(), "w"));
     ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
-    ASSERT_EQ(SaveBSPTreeFile(link.c_str()), 1);
+    ASSERT_EQ(SaveBSPTreeFile(link.c_str(), nullptr, 0), 1);
     struct stat st;
     ASSERT_EQ(::lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -140,7 +140,7 @@ TEST_F(Writer, ValueWithoutA1616FormSavesNothing)
     ASSERT_NE(LoadAndCompile("0,0,\n40000,0,\n2147483647,0,\n0,1, 8,0, 1\n"), nullptr);
     EXPECT_EQ(TreeFitsFixedPoint(), 0);
     std::string path = folder + "/tree.txt";
-    EXPECT_EQ(SaveBSPTreeFile(path.c_str()), 0);
+    EXPECT_EQ(SaveBSPTreeFile(path.c_str(), nullptr, 0), 0);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Value out of 16.16 range; BSP tree not saved");
     EXPECT_FALSE(FileExists(path));
@@ -159,7 +159,7 @@ TEST_F(Writer, FailedSavesSayWhy)
     };
     for (const auto& c : cases) {
         messages.clear();
-        EXPECT_EQ(SaveBSPTreeFile(c.path.c_str()), 0) << c.path;
+        EXPECT_EQ(SaveBSPTreeFile(c.path.c_str(), nullptr, 0), 0) << c.path;
         ASSERT_EQ(messages.size(), 1u) << c.path;
         EXPECT_EQ(messages[0], c.message) << c.path;
     }

@@ -221,9 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckLineTests();
     size_t first_message = messages.size();
     VisibleCompile = 0;
-    PrepareCompile();
-    LINESEG_TYPE* proot = RunSelection();
-    Compiling = 0;
+    LINESEG_TYPE* proot = CompileLineList();
 
     FUZZ_CHECK(NumCompiledLinesegs >= numlinesegs && NumCompiledLinesegs <= MAX_NUM_LINESEGS);
     for (int i = 0; i < NumCompiledLinesegs; i++) {
@@ -241,8 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     FUZZ_CHECK(messages.size() == first_message);
-    FUZZ_CHECK(InUse(proot));
-    MoveRootToSlotZero(proot);
+    FUZZ_CHECK(proot == &pCompiledLinesegs[0]);
     CheckTreeShape();
     // Each split adds one piece: the nodes are the loaded segments and
     // the pieces split off them.

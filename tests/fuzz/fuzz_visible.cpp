@@ -46,6 +46,7 @@ void StartWindow()
                               350, 350, nullptr, nullptr, nullptr, nullptr);
     FUZZ_CHECK(hwndApp != nullptr);
     FUZZ_CHECK(CreateDrawSurface() == 1);
+    pShowSingleStepTree = ShowSingleStepTree;
     ShowWindow(hwndApp, SW_SHOWNORMAL);
     started = true;
 }

@@ -98,14 +98,10 @@ int Load(const char* input)
 int Compile()
 {
     VisibleCompile = 0;
-    PrepareCompile();
-    pCompiledTree = RunSelection();
-    Compiling = 0;
-    if (pCompiledTree == nullptr) {
+    if (CompileLineList() == nullptr) {
         ShowCompileFailure();
         return kCompileFailed;
     }
-    MoveRootToSlotZero(pCompiledTree);
     ShowCompileSuccess();
     return kWritten;
 }
@@ -127,7 +123,7 @@ int Save(const char* output)
 {
     if (std::strcmp(output, "-") == 0)
         return SaveToStdout();
-    return SaveBSPTreeFile(output) ? kWritten : kSaveFailed;
+    return SaveBSPTreeFile(output, nullptr, 0) ? kWritten : kSaveFailed;
 }
 
 void PrintStats(double compile_ms)
