@@ -3,17 +3,17 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/save.h"
+
 namespace orvantis::importer {
 
 std::string save_line_list(const std::string& path, const std::string& text)
 {
-    // Plain write until the project's safe save routine is on main.
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return std::strerror(errno);
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const int write_error = errno;
-    if (std::fclose(file) != 0 || !written) return std::strerror(written ? errno : write_error);
-    return "";
+    // Binary: line lists have LF line ends on every platform.
+    char reason[256] = "";
+    if (SaveFileSafely(path.c_str(), text.data(), text.size(), SAVE_BINARY, reason, sizeof reason) == SAVE_DONE)
+        return "";
+    return reason[0] != '\0' ? reason : "the file could not be written";
 }
 
 std::string write_stream(std::FILE* stream, const std::string& text)
