@@ -29,14 +29,12 @@ bool same_name(std::string_view a, std::string_view b)
     return true;
 }
 
-std::string printable(std::string_view name, bool keep_high_bytes)
+std::string printable(std::string_view name)
 {
     std::string out;
     for (char c : name) {
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (byte < 0x20 || byte == 0x7f || (byte > 0x7f && !keep_high_bytes)) {
+        if (byte < 0x20 || byte > 0x7e) {
             char escaped[5];
             std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
             out += escaped;

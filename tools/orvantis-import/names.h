@@ -14,9 +14,10 @@ std::string lump_name(const std::uint8_t* field);
 // ASCII letters compared without case, as Doom engines do.
 bool same_name(std::string_view a, std::string_view b);
 
-// name with control characters, backslashes and (for lump names, which are
-// not text) bytes above 0x7e written as \xHH or \\, safe to print.
-std::string printable(std::string_view name, bool keep_high_bytes = false);
+// A lump name to print: bytes outside printable ASCII written as \xHH
+// (a lump name is bytes, not UTF-8 text; file names go through
+// cli::Printable).
+std::string printable(std::string_view name);
 
 // True when name can be the stem of a file in the output folder: printable
 // ASCII, no slash.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/printable.h"
 #include "tools/orvantis-import/map.h"
 #include "tools/orvantis-import/names.h"
 #include "tools/orvantis-import/output.h"
@@ -17,7 +18,7 @@ using maps::MapEntry;
 class Run {
 public:
     Run(const Options& options, std::FILE* out, std::FILE* err)
-        : options_(options), out_(out), err_(err), wad_name_(names::printable(options.wad, true))
+        : options_(options), out_(out), err_(err), wad_name_(cli::Printable(options.wad))
     {
     }
 
@@ -75,7 +76,7 @@ private:
             if (const MapEntry* map = last_named(name))
                 chosen.push_back(map);
             else
-                fail(names::printable(name, true) + ": no such map");
+                fail(cli::Printable(name) + ": no such map");
         }
         return chosen;
     }
@@ -115,7 +116,7 @@ private:
         path += map.name + ".lin";
         const std::string reason = save_line_list(path, text);
         if (!reason.empty()) {
-            std::fprintf(err_, "%s: %s\n", names::printable(path, true).c_str(), reason.c_str());
+            std::fprintf(err_, "%s: %s\n", cli::Printable(path).c_str(), reason.c_str());
             failed_ = true;
         }
     }
