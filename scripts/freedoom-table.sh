@@ -87,7 +87,7 @@ out=$(mktemp "$root/docs/.freedoom-table.XXXXXX")
   echo "| glBSP splits | pieces of linedef front sides in glBSP's SEGS lump beyond one a linedef |"
   echo "| ORVANTIS depth | nodes on the longest path from the root to a leaf (\`--stats\`) |"
   echo "| glBSP depth | nodes on the longest path from the root to a subsector in its NODES lump |"
-  echo "| ORVANTIS compile ms | the compile alone, as \`--stats\` reports it |"
+  echo "| ORVANTIS compile ms | the compile alone, as \`--stats\` reports it, with the default \`--jobs\` (one thread a processor) |"
   echo "| ORVANTIS run ms | the whole \`orvantis-compile --pool auto --stats\` process: read, compile, save |"
   echo "| glBSP run ms | the whole \`glbsp -q -xr -xp\` process on a PWAD of the map alone: read, GL and normal nodes, BLOCKMAP, save (no REJECT) |"
   echo
