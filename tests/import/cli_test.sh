@@ -98,10 +98,13 @@ check list 0 "" --list tri.wad
 
 # Output that cannot be written.
 check no-such-folder 1 "nowhere/E1M1.lin: No such file or directory" tri.wad -o nowhere
-(cd "$work" && "$tool" tri.wad E1M1 - >/dev/full 2>"$work/err")
-code=$?
-[ $code -eq 1 ] && [ "$(cat "$work/err")" = "orvantis-import: standard output: No space left on device" ] &&
-  passed=$((passed + 1)) || fail "stdout-full: exit $code, $(cat "$work/err")"
+for args in "tri.wad E1M1 -" "--list tri.wad"; do
+  # shellcheck disable=SC2086
+  (cd "$work" && "$tool" $args >/dev/full 2>"$work/err")
+  code=$?
+  [ $code -eq 1 ] && [ "$(cat "$work/err")" = "<stdout>: No space left on device" ] &&
+    passed=$((passed + 1)) || fail "stdout-full $args: exit $code, $(cat "$work/err")"
+done
 
 # Files that are no WAD, or cannot be read.
 check no-such-wad 2 "nowhere.wad: No such file or directory" nowhere.wad

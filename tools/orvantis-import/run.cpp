@@ -1,5 +1,7 @@
 #include "tools/orvantis-import/run.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,7 @@ public:
             const wad::Wad wad(options_.wad);
             found_ = maps::find_maps(wad.lumps());
             for (const MapEntry* map : selected()) convert(wad, *map);
+            if (options_.list && std::fflush(out_) != 0) stdout_failed(std::strerror(errno));
         } catch (const wad::SystemError& e) {
             say(e.what());
             return kUnreadable;
@@ -48,6 +51,12 @@ private:
         failed_ = true;
     }
     void fail(const MapEntry& map, const std::string& text) { fail(names::printable(map.name) + ": " + text); }
+
+    void stdout_failed(const std::string& reason)
+    {
+        std::fprintf(err_, "<stdout>: %s\n", reason.c_str());
+        failed_ = true;
+    }
 
     const MapEntry* last_named(const std::string& name) const
     {
@@ -96,10 +105,7 @@ private:
                          list.vertices, list.segments, maps::format_name(map.format));
         } else if (options_.to_stdout) {
             const std::string reason = write_stream(out_, list.text);
-            if (!reason.empty()) {
-                std::fprintf(err_, "orvantis-import: standard output: %s\n", reason.c_str());
-                failed_ = true;
-            }
+            if (!reason.empty()) stdout_failed(reason);
         } else {
             save(map, list.text);
         }
