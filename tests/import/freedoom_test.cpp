@@ -64,7 +64,8 @@ TEST_P(EveryMap, Converts)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Freedoom, EveryMap, ::testing::Values("freedoom1", "freedoom2"));
+INSTANTIATE_TEST_SUITE_P(Freedoom, EveryMap, ::testing::Values("freedoom1", "freedoom2"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 struct Kept {
     const char* wad;
