@@ -103,6 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"keys_without_a_character_do_not_end_a_poll", "menu 5\nkey Left\nkey F12\nkey Shift\nkey q\n", {},
              "title \"key q\"\nexit 7\n", 7},
         Case{"typed_ahead_keys_arrive_together", "menu 5\ntype xy\n", {}, "title \"key x\"\nexit 7\n", 7},
+        Case{"a_wait_that_leaves_messages_queued_takes_the_next_action", "key F2\nmenu 3\nmenu 1\n", {},
+             "grayed 3\ntitle \"awake\"\nexit 7\n", 7},
         Case{"minimise_and_restore", "minimize\nminimize\nrestore\nrestore\n", {}, "size 0x0\nsize 342x296\nexit 7\n",
              7},
         Case{"strings_come_from_the_script", "menu 6\n", {}, "title \"Line files (*.LIN)|*.LIN|\"\nexit 7\n", 7},
