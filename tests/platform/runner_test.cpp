@@ -102,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
              "open-dialog \"*.lin\"\nmessage \"failed 3003\"\nexit 7\n", 7},
         Case{"keys_without_a_character_do_not_end_a_poll", "menu 5\nkey Left\nkey F12\nkey Shift\nkey q\n", {},
              "title \"key q\"\nexit 7\n", 7},
+        Case{"key_names_in_any_case", "menu 5\nkey LEFT\nkey f12\nkey space\n", {}, "title \"key  \"\nexit 7\n", 7},
         Case{"typed_ahead_keys_arrive_together", "menu 5\ntype xy\n", {}, "title \"key x\"\nexit 7\n", 7},
         Case{"a_wait_that_leaves_messages_queued_takes_the_next_action", "key F2\nmenu 3\nmenu 1\n", {},
              "grayed 3\ntitle \"awake\"\nexit 7\n", 7},
@@ -142,7 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Stop{"ok_without_a_box", "ok\n", {}, "'ok' while no message box is open"},
                       Stop{"unknown_action", "menu 1\ndance\n", {}, "scenario.scn:2: unknown action 'dance'"},
                       Stop{"menu_out_of_range", "menu 9\n", {}, "scenario.scn:1: menu takes an item number"},
-                      Stop{"unknown_key", "key Enter\n", {}, "scenario.scn:1: unknown key 'Enter'"},
+                      Stop{"unknown_key", "key Enter\n", {},
+                           "scenario.scn:1: unknown key 'Enter': a key is a printable character or one of Space, "
+                           "Return, Escape, Tab, Backspace, Left, Right, Up, Down, Shift, Ctrl, Alt, F1 to F12\n"},
                       Stop{"argument_where_none_belongs", "ok now\n", {}, "'ok' takes no argument"},
                       Stop{"shot_without_a_folder", "shot a\n", {}, "needs --shots DIR"},
                       Stop{"unknown_service", "", {"--fail", "Sleep"}, "NAME is one of"},
