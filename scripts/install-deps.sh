@@ -12,6 +12,10 @@
 set -euo pipefail
 
 need=()
+# Test data and a peer to compare with, not needed to build: the tests
+# that use the Freedoom WADs skip without them, and glbsp serves only
+# scripts/freedoom-table.sh.
+optional=()
 add() {
   case "$1" in
   build) need+=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
@@ -23,6 +27,7 @@ add() {
     add windows
     need+=(xvfb xauth openbox xdotool clang-14 libclang-rt-14-dev man-db bash-completion
       desktop-file-utils shared-mime-info)
+    optional+=(freedoom glbsp)
     ;;
   screenshot) need+=(xvfb openbox xdotool imagemagick x11-utils) ;;
   windows) need+=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64) ;;
@@ -39,12 +44,15 @@ add() {
 [ $# -gt 0 ] || set -- build
 for group in "$@"; do add "$group"; done
 
-missing=()
-for pkg in "${need[@]}"; do
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
+missing_of() {
+  local pkg
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || echo "$pkg"
+  done
+}
+mapfile -t missing < <(missing_of "${need[@]}" | sort -u)
+mapfile -t missing_optional < <(missing_of "${optional[@]}" | sort -u)
+[ ${#missing[@]} -eq 0 ] && [ ${#missing_optional[@]} -eq 0 ] && exit 0
 
 # sudo drops the environment, so the frontend setting goes through env.
 if [ "$(id -u)" -eq 0 ]; then
@@ -54,6 +62,14 @@ elif [ -t 0 ]; then
 else
   sudo=(sudo -n)
 fi
-echo "Installing: ${missing[*]}"
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get)
+"${apt[@]}" update -qq
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if [ ${#missing_optional[@]} -gt 0 ]; then
+  echo "Installing: ${missing_optional[*]}"
+  "${apt[@]}" install -y -qq --no-install-recommends "${missing_optional[@]}" ||
+    echo "Note: ${missing_optional[*]} could not be installed; the tests that read the Freedoom WADs will skip"
+fi
