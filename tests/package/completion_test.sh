@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The bash completion of each command-line tool offers exactly the options
-# that its --help names, and orvantis-compile's offers line lists for the
-# input and any file for the output.
+# that its --help names; orvantis-compile's offers line lists for the input
+# and any file for the output, orvantis-import's the maps of the WAD (when
+# the Freedoom WADs are installed).
 # Usage: completion_test.sh COMPLETIONS-FOLDER PROGRAM...
 # Exit status 77 (skipped) without bash-completion.
 set -uo pipefail
@@ -46,7 +47,24 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" && touch room.lin tree.txt && mkdir maps
-[ "$(offered orvantis-compile --pool 50 '')" = $'maps\nroom.lin' ] || fail "orvantis-compile's input: $(offered orvantis-compile --pool 50 '')"
-[ "$(offered orvantis-compile room.lin '')" = $'maps\nroom.lin\ntree.txt' ] || fail "orvantis-compile's output: $(offered orvantis-compile room.lin '')"
-[ "$(offered orvantis-compile --pool '')" = auto ] || fail "orvantis-compile --pool: $(offered orvantis-compile --pool '')"
+wad=/usr/share/games/doom/freedoom2.wad
+for program in "$@"; do
+  case $(basename "$program") in
+  orvantis-compile)
+    [ "$(offered orvantis-compile --pool 50 '')" = $'maps\nroom.lin' ] ||
+      fail "orvantis-compile's input: $(offered orvantis-compile --pool 50 '')"
+    [ "$(offered orvantis-compile room.lin '')" = $'maps\nroom.lin\ntree.txt' ] ||
+      fail "orvantis-compile's output: $(offered orvantis-compile room.lin '')"
+    [ "$(offered orvantis-compile --pool '')" = auto ] || fail "orvantis-compile --pool: $(offered orvantis-compile --pool '')"
+    ;;
+  orvantis-import)
+    # The maps are those that the WAD names.
+    if [ -r "$wad" ]; then
+      PATH=$(dirname "$program"):$PATH
+      [ "$(offered orvantis-import -o maps "$wad" MAP0 | tr '\n' ' ')" = "MAP01 MAP02 MAP03 MAP04 MAP05 MAP06 MAP07 MAP08 MAP09 " ] ||
+        fail "orvantis-import's maps: $(offered orvantis-import -o maps "$wad" MAP0)"
+    fi
+    ;;
+  esac
+done
 [ "$failures" -eq 0 ]
