@@ -13,6 +13,7 @@
 #include <pthread.h>
 #include <string>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -51,8 +52,10 @@ private:
     int fd_;
 };
 
-// Signals that end a batch tool; held back while a temporary file exists,
-// so that it is always removed before the process can go.
+// Signals that end a batch tool; held back while a temporary file exists
+// or a file is written in place, so that the temporary is always removed
+// and no file is left half-written before the process can go. SIGXFSZ
+// too, though the size limit is checked before any write.
 class SignalsHeld {
 public:
     SignalsHeld() {
@@ -62,6 +65,7 @@ public:
         sigaddset(&held, SIGTERM);
         sigaddset(&held, SIGHUP);
         sigaddset(&held, SIGQUIT);
+        sigaddset(&held, SIGXFSZ);
         pthread_sigmask(SIG_BLOCK, &held, &old_);
     }
     ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
@@ -112,6 +116,14 @@ int write_all(int fd, const char* data, std::size_t size, bool positioned) {
         done += static_cast<std::size_t>(n);
     }
     return 0;
+}
+
+// A file of size bytes within the process's file-size limit: a write
+// past it would fail part-way, and SIGXFSZ would end the process.
+int within_size_limit(std::size_t size) {
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+    return size > limit.rlim_cur ? EFBIG : 0;
 }
 
 // A name nobody can guess, so that nobody can prepare it: 64 random bits.
@@ -172,6 +184,7 @@ Outcome replace_by_rename(const std::string& path, const Replacement& r) {
     Descriptor folder(open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid()) return failed(kNoTemporary, errno);
     const std::string name = name_of(path);
+    if (const int error = within_size_limit(r.size)) return failed(SAVE_WRITE_FAILED, error);
 
     SignalsHeld held;
     std::string temporary;
@@ -211,7 +224,9 @@ int reserve(int fd, std::size_t size, const struct stat& st) {
 
 // A regular file written where it is: a link stays a link, hard links stay.
 Outcome write_in_place(int fd, const char* data, std::size_t size, const struct stat& st) {
-    int error = reserve(fd, size, st);
+    int error = within_size_limit(size);
+    SignalsHeld held;
+    if (error == 0) error = reserve(fd, size, st);
     if (error == 0) error = write_all(fd, data, size, true);
     if (error == 0 && ftruncate(fd, static_cast<off_t>(size)) != 0) error = errno;
     if (error == 0 && fsync(fd) != 0) error = errno;

@@ -205,5 +205,32 @@ TEST_F(SaveTest, WritableFileInAReadOnlyFolderIsWrittenInPlace)
     EXPECT_TRUE(SameInode(before, Stat(path)));
 }
 
+// A file-size limit, with SIGXFSZ left to end the process as it does by
+// default: the save fails before a byte changes and leaves no temporary.
+TEST_F(SaveTest, FileSizeLimitLeavesTheOldBytes)
+{
+    ASSERT_EQ(::mkdir(Path("trees").c_str(), 0755), 0);
+    WriteFile(Path("tree.txt"), kOld);
+    WriteFile(Path("trees/real.txt"), kOld);
+    WriteFile(Path("linked.txt"), kOld);
+    ASSERT_EQ(::link(Path("linked.txt").c_str(), Path("trees/linked.txt").c_str()), 0);
+    ASSERT_EQ(::symlink("trees/real.txt", Path("link.txt").c_str()), 0);
+    const std::string big(512, 'x');
+    const auto limited = [] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        struct rlimit limit = {256, 256};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    for (const char* name : {"tree.txt", "link.txt", "linked.txt"}) {
+        EXPECT_EQ(SaveInChild(Path(name), big, limited), SAVE_WRITE_FAILED) << name;
+        EXPECT_EQ(ReadFile(Path(name)), kOld) << name;
+    }
+    EXPECT_EQ(SaveInChild(Path("new.txt"), big, limited), SAVE_WRITE_FAILED);
+    EXPECT_NE(::access(Path("new.txt").c_str(), F_OK), 0);
+    // Within the limit, all is written.
+    EXPECT_EQ(SaveInChild(Path("link.txt"), kNew, limited), SAVE_DONE);
+    EXPECT_EQ(ReadFile(Path("trees/real.txt")), kNew);
+}
+
 }  // namespace
 }  // namespace orvantis::test
