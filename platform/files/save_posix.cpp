@@ -87,6 +87,15 @@ std::string name_of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A folder for the *at calls. One that may be written and searched but
+// not read is opened for its path alone, and then cannot be flushed.
+int open_folder(const std::string& path, bool& flushable) {
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    flushable = fd >= 0;
+    if (fd < 0 && errno == EACCES) fd = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return fd;
+}
+
 // The process's umask, read without changing it where the kernel tells it.
 mode_t current_umask() {
     if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
@@ -181,7 +190,8 @@ struct Replacement {
 constexpr int kNoTemporary = -1;
 
 Outcome replace_by_rename(const std::string& path, const Replacement& r) {
-    Descriptor folder(open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    bool flushable = false;
+    Descriptor folder(open_folder(folder_of(path), flushable));
     if (!folder.valid()) return failed(kNoTemporary, errno);
     const std::string name = name_of(path);
     if (const int error = within_size_limit(r.size)) return failed(SAVE_WRITE_FAILED, error);
@@ -204,7 +214,7 @@ Outcome replace_by_rename(const std::string& path, const Replacement& r) {
     }
     // The rename is done; a folder that cannot be flushed changes nothing
     // about what it now holds.
-    (void)fsync(folder.get());
+    if (flushable) (void)fsync(folder.get());
     return Outcome{};
 }
 

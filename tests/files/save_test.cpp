@@ -205,6 +205,24 @@ TEST_F(SaveTest, WritableFileInAReadOnlyFolderIsWrittenInPlace)
     EXPECT_TRUE(SameInode(before, Stat(path)));
 }
 
+TEST_F(SaveTest, FolderThatMayBeWrittenButNotListed)
+{
+    const std::string old_path = Path("tree.txt"), new_path = Path("new.txt");
+    WriteFile(old_path, kOld, 0666);
+    ASSERT_EQ(::chmod(folder.c_str(), 0333), 0);
+    const struct stat before = Stat(old_path);
+    EXPECT_EQ(SaveInChild(new_path, kNew, [] {
+                  BecomeNobody();
+                  ::umask(022);
+              }),
+              SAVE_DONE);
+    EXPECT_EQ(SaveInChild(old_path, kNew, BecomeNobody), SAVE_DONE);
+    EXPECT_EQ(ReadFile(new_path), kNew);
+    EXPECT_EQ(Stat(new_path).st_mode & 07777, 0644u);
+    EXPECT_EQ(ReadFile(old_path), kNew);
+    EXPECT_FALSE(SameInode(before, Stat(old_path))) << "written in place, not replaced";
+}
+
 // A file-size limit, with SIGXFSZ left to end the process as it does by
 // default: the save fails before a byte changes and leaves no temporary.
 TEST_F(SaveTest, FileSizeLimitLeavesTheOldBytes)
