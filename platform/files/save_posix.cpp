@@ -186,20 +186,26 @@ struct Replacement {
 };
 
 // Writes the temporary file and renames it over the name in the folder.
-// kNoTemporary: no temporary could be made there.
-constexpr int kNoTemporary = -1;
+// kInPlace: the file is to be written where it is instead, as the folder
+// takes no new file, or a new file cannot take the old one's name.
+constexpr int kInPlace = -1;
+
+// Making a file there failed as a folder that takes no new file fails.
+bool takes_no_file(int error) {
+    return error == EACCES || error == EPERM || error == EROFS || error == ENOSPC || error == EDQUOT;
+}
 
 Outcome replace_by_rename(const std::string& path, const Replacement& r) {
     bool flushable = false;
     Descriptor folder(open_folder(folder_of(path), flushable));
-    if (!folder.valid()) return failed(kNoTemporary, errno);
+    if (!folder.valid()) return failed(SAVE_OPEN_FAILED, errno);
     const std::string name = name_of(path);
     if (const int error = within_size_limit(r.size)) return failed(SAVE_WRITE_FAILED, error);
 
     SignalsHeld held;
     std::string temporary;
     Descriptor file(create_temporary(folder.get(), temporary));
-    if (!file.valid()) return failed(kNoTemporary, errno);
+    if (!file.valid()) return failed(takes_no_file(errno) ? kInPlace : SAVE_OPEN_FAILED, errno);
 
     int error = write_all(file.get(), r.data, r.size, false);
     if (error == 0)
@@ -207,10 +213,17 @@ Outcome replace_by_rename(const std::string& path, const Replacement& r) {
                                     : (fchmod(file.get(), 0666 & ~current_umask()) == 0 ? 0 : errno);
     if (error == 0 && fsync(file.get()) != 0) error = errno;
     if (error == 0) error = file.close();
-    if (error == 0 && renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0) error = errno;
     if (error != 0) {
         unlinkat(folder.get(), temporary.c_str(), 0);
         return failed(SAVE_WRITE_FAILED, error);
+    }
+    if (renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0) {
+        error = errno;
+        unlinkat(folder.get(), temporary.c_str(), 0);
+        // In a sticky folder only the owner may rename over another
+        // user's file; a mount point takes no rename. A plain open would
+        // write either where it is.
+        return failed(error == EPERM || error == EBUSY ? kInPlace : SAVE_WRITE_FAILED, error);
     }
     // The rename is done; a folder that cannot be flushed changes nothing
     // about what it now holds.
@@ -272,7 +285,7 @@ Outcome save_new(const std::string& path, const char* data, std::size_t size) {
     const Replacement r{data, size, nullptr};
     const Outcome out = replace_by_rename(path, r);
     // A new file that cannot be made is a file that cannot be opened.
-    return out.code == kNoTemporary ? failed(SAVE_OPEN_FAILED, out.error) : out;
+    return out.code == kInPlace ? failed(SAVE_OPEN_FAILED, out.error) : out;
 }
 
 Outcome save_existing(const std::string& path, int fd, const char* data, std::size_t size) {
@@ -282,9 +295,7 @@ Outcome save_existing(const std::string& path, int fd, const char* data, std::si
     if (!is_symlink(path.c_str()) && st.st_nlink == 1) {
         const Replacement r{data, size, &st};
         const Outcome out = replace_by_rename(path, r);
-        if (out.code != kNoTemporary) return out;
-        // The folder takes no new file (read-only, no free inodes); the
-        // file itself may still be written.
+        if (out.code != kInPlace) return out;
     }
     return write_in_place(fd, data, size, st);
 }

@@ -223,6 +223,22 @@ TEST_F(SaveTest, FolderThatMayBeWrittenButNotListed)
     EXPECT_FALSE(SameInode(before, Stat(old_path))) << "written in place, not replaced";
 }
 
+TEST_F(SaveTest, FileOfAnotherUserInAStickyFolderIsWrittenInPlace)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another user";
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    const std::string path = Path("tree.txt");
+    WriteFile(path, kOld, 0666);
+    ASSERT_EQ(::chown(path.c_str(), kNobody - 1, kNobody - 1), 0);
+    const struct stat before = Stat(path);
+    // Nobody may write the file but not rename over it.
+    EXPECT_EQ(SaveInChild(path, kNew, BecomeNobody), SAVE_DONE);
+    const struct stat after = Stat(path);
+    EXPECT_EQ(ReadFile(path), kNew);
+    EXPECT_TRUE(SameInode(before, after));
+    EXPECT_EQ(after.st_uid, kNobody - 1);
+}
+
 // A file-size limit, with SIGXFSZ left to end the process as it does by
 // default: the save fails before a byte changes and leaves no temporary.
 TEST_F(SaveTest, FileSizeLimitLeavesTheOldBytes)
