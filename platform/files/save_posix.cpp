@@ -256,11 +256,25 @@ Outcome write_in_place(int fd, const char* data, std::size_t size, const struct 
     return error == 0 ? Outcome{} : failed(SAVE_WRITE_FAILED, error);
 }
 
-// A FIFO (opened only when it had a reader) or a device.
+// A FIFO (opened only when it had a reader) or a device. A FIFO whose
+// reader goes raises SIGPIPE, which would end the program: it is held in
+// this thread during the write and taken back if the write raised it, so
+// that the save fails instead.
 Outcome write_stream(int fd, const char* data, std::size_t size) {
     const int flags = fcntl(fd, F_GETFL);
     if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    sigset_t pipe_signal, pending, old;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    const bool was_pending = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, &old);
     const int error = write_all(fd, data, size, false);
+    if (error == EPIPE && !was_pending) {
+        const timespec now{0, 0};
+        while (sigtimedwait(&pipe_signal, nullptr, &now) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
     return error == 0 ? Outcome{} : failed(SAVE_WRITE_FAILED, error);
 }
 

@@ -182,6 +182,31 @@ TEST_F(SaveTest, FifoWithAReaderGetsTheBytes)
     EXPECT_TRUE(S_ISFIFO(Lstat(fifo).st_mode));
 }
 
+TEST_F(SaveTest, FifoWhoseReaderLeavesFailsToWriteAndTheProgramGoesOn)
+{
+    const std::string fifo = Path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    // The reader goes once the pipe is full and the save waits on it.
+    std::thread leaver([reader] {
+        int held = 0;
+        for (int i = 0; i < 10000 && (::ioctl(reader, FIONREAD, &held) != 0 || held < 4096); ++i)
+            ::usleep(1000);
+        ::usleep(20000);
+        ::close(reader);
+    });
+    std::string reason;
+    const int code = Save(fifo, std::string(4 << 20, 'x'), &reason);
+    leaver.join();
+    // SIGPIPE would have ended this process.
+    EXPECT_EQ(code, SAVE_WRITE_FAILED);
+    EXPECT_EQ(reason, "Broken pipe");
+    sigset_t pending;
+    ASSERT_EQ(::sigpending(&pending), 0);
+    EXPECT_FALSE(sigismember(&pending, SIGPIPE));
+}
+
 TEST_F(SaveTest, ReadOnlyTargetInAWritableFolderIsRefused)
 {
     ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
