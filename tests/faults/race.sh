@@ -33,10 +33,17 @@ chmod 600 "$shared/out.txt"
 previous=$work/was.txt
 cp "$shared/out.txt" "$previous"
 
-# The attacker, fed nothing until the end.
-coproc attack { unprivileged "$work/bin/fault_watch" swap "$shared" "$work/attacker" "$victim"; }
-read -r line <&"${attack[0]}"
-[ "$line" = ready ] || fail "attacker: $line"
+# The attacker, fed nothing until its input closes at the end.
+mkfifo "$work/attack-in"
+unprivileged "$work/bin/fault_watch" swap "$shared" "$work/attacker" "$victim" <"$work/attack-in" >"$work/attack-out" &
+attacker=$!
+exec {feed}>"$work/attack-in"
+cleanups+=('[ -z "$attacker" ] || kill "$attacker" 2>/dev/null')
+for ((t = 0; t < 1000; t++)); do
+  if [ "$(head -n 1 "$work/attack-out")" = ready ]; then break; fi
+  sleep 0.01
+done
+[ "$(head -n 1 "$work/attack-out")" = ready ] || fail "the attacker did not start: $(cat "$work/attack-out")"
 
 saves=300
 done_ok=0
@@ -59,9 +66,10 @@ for ((i = 0; i < saves; i++)); do
   fi
 done
 
-exec {attack[1]}>&-
-read -r line <&"${attack[0]}"
-wait "$attack_PID" || fail "attacker ended with $?"
+exec {feed}>&-
+wait "$attacker" || fail "the attacker ended with $?"
+attacker=
+line=$(tail -n 1 "$work/attack-out")
 seen=$(awk '{print $2}' <<<"$line")
 opened=$(awk '{print $4}' <<<"$line")
 echo "attacker: $line; $done_ok saves done, $refused refused"
