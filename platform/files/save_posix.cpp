@@ -219,9 +219,9 @@ struct Replacement {
     const struct stat* target;  // null for a new file
 };
 
-// Writes the temporary file and renames it over the name in the folder.
-// kInPlace: the file is to be written where it is instead, as the folder
-// takes no new file, or a new file cannot take the old one's name.
+// Not a result of the save but of replace_by_rename: the target is to be
+// written where it is, as the folder takes no new file or a new file
+// cannot take the old one's name.
 constexpr int kInPlace = -1;
 
 // Making a file there failed as a folder that takes no new file fails.
@@ -229,6 +229,7 @@ bool takes_no_file(int error) {
     return error == EACCES || error == EPERM || error == EROFS || error == ENOSPC || error == EDQUOT;
 }
 
+// Writes the temporary file and renames it over the name in the folder.
 Outcome replace_by_rename(const Folder& folder, const std::string& name, const Replacement& r) {
     if (const int error = within_size_limit(r.size)) return failed(SAVE_WRITE_FAILED, error);
 
