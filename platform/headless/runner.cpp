@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "platform/headless/gdi_log.h"
 #include "platform/headless/headless.h"
+#include "platform/save.h"
 
 namespace orvantis::headless {
 
@@ -17,6 +19,33 @@ namespace {
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// The drawing log, formed in memory and saved whole at the end of the run
+// through the one safe save, like every file a tool writes.
+class MemoryLog {
+public:
+    MemoryLog() : stream_(open_memstream(&data_, &size_)) {
+        if (stream_ == nullptr) throw ScenarioError(std::string("the drawing log: ") + std::strerror(errno));
+    }
+    ~MemoryLog() {
+        std::fclose(stream_);
+        std::free(data_);
+    }
+    MemoryLog(const MemoryLog&) = delete;
+    MemoryLog& operator=(const MemoryLog&) = delete;
+    std::FILE* stream() const { return stream_; }
+    void save(const std::string& path) {
+        char reason[256] = "";
+        if (std::fflush(stream_) != 0) throw ScenarioError(path + ": " + std::strerror(errno));
+        if (SaveFileSafely(path.c_str(), data_, size_, SAVE_TEXT, reason, sizeof reason) != SAVE_DONE)
+            throw ScenarioError(path + ": " + reason);
+    }
+
+private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::FILE* stream_;
 };
 
 // A folder, or a file that fails while it is read, is refused with the
@@ -39,12 +68,11 @@ int play(const Run& o, std::FILE* transcript) {
         std::filesystem::create_directories(o.shots, error);
         if (error) throw ScenarioError(o.shots + ": " + error.message());
     }
-    std::unique_ptr<std::FILE, FileCloser> log;
+    std::unique_ptr<MemoryLog> log;
     std::unique_ptr<GdiLog> observer;
     if (!o.gdi_log.empty()) {
-        log.reset(std::fopen(o.gdi_log.c_str(), "w"));
-        if (!log) throw ScenarioError(o.gdi_log + ": " + std::strerror(errno));
-        observer = std::make_unique<GdiLog>(log.get());
+        log = std::make_unique<MemoryLog>();
+        observer = std::make_unique<GdiLog>(log->stream());
         platform::observe_gdi(observer.get());
     }
     HeadlessFrontend frontend(std::move(actions), transcript, o.shots);
@@ -58,7 +86,14 @@ int play(const Run& o, std::FILE* transcript) {
 
     static char instance;
     char command_line[] = "";
-    const int code = WinMain(reinterpret_cast<HINSTANCE>(&instance), nullptr, command_line, SW_SHOWDEFAULT);
+    int code;
+    try {
+        code = WinMain(reinterpret_cast<HINSTANCE>(&instance), nullptr, command_line, SW_SHOWDEFAULT);
+    } catch (const ScenarioError&) {
+        if (log) log->save(o.gdi_log);
+        throw;
+    }
+    if (log) log->save(o.gdi_log);
     std::fprintf(transcript, "exit %d\n", code);
     std::fflush(transcript);
     return code;
