@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # cmake --install into a fresh prefix puts every program with its manual
-# page, bash completion for the command-line tools, the desktop entry, its
-# icon and the line list's MIME type, the examples and the licence where
-# a desktop and a shell look for them.
+# page and bash completion, the desktop entry, its icon and the line
+# list's MIME type, the examples and the licence where a desktop and a
+# shell look for them.
 # Usage: install_test.sh BUILD SOURCE PREFIX PROGRAM...
 set -euo pipefail
 build=$1 source=$2 prefix=$3
@@ -18,8 +18,11 @@ rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for program in "$@"; do
   [ -x "$prefix/bin/$program" ] && [ ! -d "$prefix/bin/$program" ] || fail "not installed: bin/$program"
-  has "share/man/man1/$program.1.gz"
-  has "share/bash-completion/completions/$program"
+done
+# Every program installed, also one that the list above misses.
+for program in "$prefix"/bin/*; do
+  has "share/man/man1/$(basename "$program").1.gz"
+  has "share/bash-completion/completions/$(basename "$program")"
 done
 
 entry=$prefix/share/applications/orvantis.desktop
