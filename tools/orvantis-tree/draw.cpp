@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "src/treecheck.h"
+#include "tools/common/printable.h"
 #include "tools/draw/picture.h"
 #include "tools/draw/save.h"
 #include "tools/orvantis-tree/commands.h"
@@ -91,7 +92,7 @@ int RunDraw(int argc, char** argv)
         return kUnreadable;
     std::string reason = draw::SavePicture(output, draw::DrawPartition(options));
     if (!reason.empty()) {
-        std::string name = Escaped(output);
+        std::string name = cli::Printable(output);
         std::fprintf(stderr, "Failed to write picture\n%s: %s\n", name.c_str(), reason.c_str());
         return kSaveFailed;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "src/model.h"
+#include "tools/common/printable.h"
 
 namespace orvantis::tree {
 
@@ -28,31 +29,9 @@ void PrintReason(const std::string& name, const char* message, int error)
 
 }  // namespace
 
-std::string Escaped(const std::string& name)
-{
-    std::string out;
-    for (unsigned char c : name) {
-        if (c >= 0x20 && c != 0x7f) {
-            out += static_cast<char>(c);
-            continue;
-        }
-        switch (c) {
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        default: {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            out += hex;
-        }
-        }
-    }
-    return out;
-}
-
 bool TreeFile::Read(const char* path)
 {
-    name_ = Escaped(path);
+    name_ = cli::Printable(path);
     File infile(std::fopen(path, "rb"));
     if (!infile) {
         PrintReason(name_, "Failed to open BSP tree file", errno);
@@ -90,7 +69,7 @@ void ReportOutOfMemory(const std::string& name)
 
 bool LoadList(const char* path, const BSPTREEFILE_TYPE& tree)
 {
-    g_list_name = Escaped(path);
+    g_list_name = cli::Printable(path);
     File infile(std::fopen(path, "rb"));
     if (!infile) {
         PrintReason(g_list_name, "Failed to open input line file", errno);

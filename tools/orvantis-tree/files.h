@@ -8,9 +8,6 @@
 
 namespace orvantis::tree {
 
-// A name as printed in messages: control characters escaped.
-std::string Escaped(const std::string& name);
-
 // A tree file read back, owning what the reader allocated.
 class TreeFile {
 public:

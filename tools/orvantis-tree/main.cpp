@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "tools/common/printable.h"
 #include "tools/orvantis-tree/commands.h"
-#include "tools/orvantis-tree/files.h"
 #include "tools/orvantis-tree/usage.h"
 
 namespace {
@@ -62,5 +62,5 @@ int main(int argc, char** argv)
     for (const Command& command : kCommands)
         if (std::strcmp(first, command.name) == 0)
             return command.run(argc - 1, argv + 1);
-    return UsageError("unknown command " + Escaped(first));
+    return UsageError("unknown command " + orvantis::cli::Printable(first));
 }

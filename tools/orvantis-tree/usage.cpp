@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "tools/common/printable.h"
 #include "tools/orvantis-tree/commands.h"
-#include "tools/orvantis-tree/files.h"
 
 namespace orvantis::tree {
 
@@ -22,7 +22,7 @@ int UsageError(const std::string& why)
 
 std::string OptionError(int result, char** argv)
 {
-    std::string arg = Escaped(argv[optind - 1]);
+    std::string arg = cli::Printable(argv[optind - 1]);
     if (result == ':')
         return std::string("option ") + arg + " needs a value";
     if (optopt != 0)
