@@ -100,6 +100,18 @@ run draw-unsound 1 $'range.txt:19: Child index out of range\nrange.txt:25: Node 
 [ "$(cat "$work/keep.png")" = "keep me" ] && passed=$((passed + 1)) || fail "draw-unsound wrote the picture"
 run draw-no-folder 3 $'Failed to write picture\nnowhere/room.png: No such file or directory' draw room.txt nowhere/room.png
 
+# The batch compiler draws through the same code: its pictures of a
+# compile are those of the tree file it saved.
+if "$compile" -q --svg "$work/compiled.svg" --png "$work/compiled.png" "$work/room.lin" "$work/compiled.txt"; then
+  run draw-compiled 0 "" draw compiled.txt drawn.png
+  run draw-compiled-svg 0 "" draw compiled.txt drawn.svg
+  for f in png svg; do
+    cmp -s "$work/compiled.$f" "$work/drawn.$f" && passed=$((passed + 1)) || fail "compiled.$f differs from drawn.$f"
+  done
+else
+  fail "orvantis-compile --svg --png failed"
+fi
+
 usage=$'usage: orvantis-tree check TREE [LIST.LIN]\n       orvantis-tree diff A B\n       orvantis-tree stats [--json] TREE [LIST.LIN]\n       orvantis-tree draw [--size W[xH]] [--depth N] TREE OUT.svg|OUT.png\n       orvantis-tree --help | --version'
 while IFS='|' read -r name args why; do
   # shellcheck disable=SC2086

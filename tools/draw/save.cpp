@@ -40,9 +40,9 @@ PictureFormat FormatOfPath(const std::string& path)
     return PictureFormat::Unknown;
 }
 
-std::string SavePicture(const std::string& path, const Picture& picture)
+std::string SavePicture(const std::string& path, const Picture& picture, PictureFormat format)
 {
-    switch (FormatOfPath(path)) {
+    switch (format) {
     case PictureFormat::Svg: {
         std::string text = FormatSvg(picture);
         return Save(path, text.data(), text.size(), SAVE_TEXT);
@@ -57,7 +57,7 @@ std::string SavePicture(const std::string& path, const Picture& picture)
     case PictureFormat::Unknown:
         break;
     }
-    return "the name ends neither in .svg nor in .png";
+    return "no picture format";
 }
 
 }  // namespace orvantis::draw

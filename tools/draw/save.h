@@ -14,6 +14,6 @@ PictureFormat FormatOfPath(const std::string& path);
 
 // Forms the file in memory and saves it. "" when saved; otherwise the
 // reason, the system's where it gave one.
-std::string SavePicture(const std::string& path, const Picture& picture);
+std::string SavePicture(const std::string& path, const Picture& picture, PictureFormat format);
 
 }  // namespace orvantis::draw

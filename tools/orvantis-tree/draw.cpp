@@ -71,7 +71,8 @@ int RunDraw(int argc, char** argv)
     if (operands.size() != 2)
         return UsageError("draw takes a tree file and a picture to write");
     const char* output = operands[1];
-    if (draw::FormatOfPath(output) == draw::PictureFormat::Unknown)
+    const draw::PictureFormat format = draw::FormatOfPath(output);
+    if (format == draw::PictureFormat::Unknown)
         return UsageError("the picture's name must end in .svg or .png");
     if (SameFile(operands[0], output))
         return UsageError("the picture would replace the tree file");
@@ -90,7 +91,7 @@ int RunDraw(int argc, char** argv)
     }
     if (!PlaceBSPTree(&tree.file()))
         return kUnreadable;
-    std::string reason = draw::SavePicture(output, draw::DrawPartition(options));
+    std::string reason = draw::SavePicture(output, draw::DrawPartition(options), format);
     if (!reason.empty()) {
         std::string name = cli::Printable(output);
         std::fprintf(stderr, "Failed to write picture\n%s: %s\n", name.c_str(), reason.c_str());
