@@ -190,37 +190,37 @@ static __int128 SideOfPoint(const NODEGEOMETRY_TYPE* pline, long long x, long lo
     return ux * vy - uy * vx;
 }
 
-/* How far past the line of ancestor K (A to B) the end point X of a
- * piece D (of the segment P to Q) in one of its subtrees may lie in a
- * tree that the compile made and the writer wrote, in model units of
- * side value (length x distance).
+/* How far a point X of a piece D (of the segment P to Q) in a subtree
+ * of node K (whose line runs from A to B) may lie on the wrong side of
+ * K's line in a tree that the compile made and the writer wrote, as a
+ * side value f = (B - A) x (X - A): length times distance, in model
+ * units.
  *
- * The compile works on the list's doubles A, B, P, Q and the stored
- * parameter t; the file holds A', B', P', Q', t' rounded to 16.16. A
- * piece goes to K's front when the deciding side value is below
- * -0.00001; its other end then lies within the tolerance, or beyond it
- * on the same side, or on the line but for the rounding of the crossing
- * parameter. Pieces cut from it later lie between its ends, and the side
- * value is affine along a segment, so with exact arithmetic on the
- * compile's values every piece of K's front subtree has
- *   f = (B - A) x (X - A) <= 0.00001 + e,
- * where e is the compile's own rounding: the point, the normal, the
- * side value and the crossing parameter each rounded once to double
- * after a 64-bit sum, together below 2^-46 * M * |B - A|_1 for
- * coordinates up to M.
+ * In the compile (the list's doubles A, B, P, Q and the stored
+ * parameters), a piece goes to K's front when its deciding side value is
+ * below -0.00001; its other end then lies within the tolerance, or on
+ * the same side, or on the line but for the rounding of the crossing
+ * parameter; a piece cut at K ends at the crossing. Pieces cut from it
+ * further down lie between its ends, and f is affine along a segment, so
+ * every piece end of K's front subtree has f <= 0.00001 + r, and of its
+ * back subtree f >= -0.00001 - r. r is the compile's own rounding (the
+ * point, the normal, the side value and the crossing parameter, each a
+ * long double expression rounded once to double), below
+ * 2^-46 * M * |B - A|_1 for coordinates up to M.
  *
- * Rounding to 16.16 moves each coordinate by at most d = 1.5 units of
- * 2^-16 (nearest, halves up; truncation toward zero puts negative
- * values up to one unit higher), and each parameter by at most
- * e = 0.5 units (parameters are never negative). With u = B - A,
- * v = X - A and their errors du, dv, where |du|_1 <= 4d and
- * |dv|_inf <= 2d + (|Q' - P'|_inf + 2d) e,
- *   |f' - f| <= |du|_1 |v'|_inf + |u'|_1 |dv|_inf + 3 |du|_1 |dv|_inf
- * from |a x b| <= |a|_1 |b|_inf. The bound is that, plus the tolerance,
- * plus 2^-40 * (|u'|_1 + 4d) * (M + 1), which covers the compile's
- * rounding 64 times over and the long double sums here too. A piece
- * clearly on the wrong side exceeds it: for coordinates in the hundreds
- * and a splitter a unit long it allows a distance of about 0.02. */
+ * The file moves every coordinate by at most d = 1.5 units of 2^-16
+ * (fixed() is the nearest value, halves up, but truncates negative ones
+ * toward zero, up to one unit above the nearest) and every parameter by
+ * at most e = 0.5 units (parameters are never negative). With u = B - A
+ * and v = X - A, whose errors are |du|_1 <= 4d and
+ * |dv|_inf <= 2d + |Q - P|_inf e <= 2d + (|Q' - P'|_inf + 2d) e,
+ * |a x b| <= |a|_1 |b|_inf gives for the file's values u', v'
+ *   |f' - f| <= |du|_1 |v'|_inf + |u'|_1 |dv|_inf + 3 |du|_1 |dv|_inf.
+ * The bound is the tolerance, plus that, plus 2^-40 (|u'|_1 + 4d)(M + 1),
+ * which covers r 64 times over and the long double arithmetic here too.
+ * So no tree that the compile writes raises a false alarm, and a piece
+ * clearly on the wrong side is caught: for coordinates in the hundreds
+ * and a splitter one unit long the bound is a distance of about 0.02. */
 static long double PartitionBound(const NODEGEOMETRY_TYPE* pline, const NODEGEOMETRY_TYPE* ppiece, long long x,
                                   long long y)
 {
