@@ -221,9 +221,11 @@ void CheckReadBack(const std::string& text)
     FUZZ_CHECK(ReadBSPTreeFile(infile, &tree) == TREEFILE_READ);
     std::fclose(infile);
     CheckBSPTree(&tree, 1);
-    for (int i = 0; i < tree.numproblems; i++)
-        std::fprintf(stderr, "line %ld: %s (%ld)\n", tree.pproblems[i].line, tree.pproblems[i].text,
-                     tree.pproblems[i].argument);
+    for (int i = 0; i < tree.numproblems; i++) {
+        char text[256];
+        std::snprintf(text, sizeof text, tree.pproblems[i].text, tree.pproblems[i].argument);
+        std::fprintf(stderr, "written tree:%ld: %s\n", tree.pproblems[i].line, text);
+    }
     FUZZ_CHECK(tree.numproblems == 0 && !tree.outofmemory);
     FreeBSPTreeFile(&tree);
 }

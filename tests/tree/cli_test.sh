@@ -123,8 +123,8 @@ check-nothing|check|check takes a tree file and, optionally, its line list
 check-too-many|check a b c|check takes a tree file and, optionally, its line list
 unknown-option|stats --fast room.txt|unknown option --fast
 diff-one|diff room.txt|diff takes two tree files
-size-zero|draw --size 0 room.txt a.png|--size takes W or WxH, each from 1 to 16384
-size-word|draw --size=big room.txt a.png|--size takes W or WxH, each from 1 to 16384
+size-zero|draw --size 0 room.txt a.png|--size takes W or WxH, each from 1 to 8192
+size-word|draw --size=big room.txt a.png|--size takes W or WxH, each from 1 to 8192
 size-missing|draw room.txt a.png --size|option --size needs a value
 depth-zero|draw --depth 0 room.txt a.png|--depth takes a whole number from 1
 gif|draw room.txt a.gif|the picture's name must end in .svg or .png

@@ -27,7 +27,8 @@ struct PictureOptions {
     int max_depth = 0;   // splitters down to this depth (the root is 1); 0 for all
 };
 
-inline constexpr int kMaxPictureSide = 16384;
+// A raster of this many pixels a side takes a quarter of a gigabyte.
+inline constexpr int kMaxPictureSide = 8192;
 
 // The height that keeps the bounds' aspect at this width, within 1 to
 // kMaxPictureSide.

@@ -24,7 +24,7 @@ int RunCheck(int argc, char** argv)
     if (!tree.Read(operands[0]))
         return kUnreadable;
     bool with_list = operands.size() == 2;
-    if (with_list && !LoadList(operands[1], tree.file()))
+    if (with_list && !LoadList(operands[1]))
         return kUnreadable;
     CheckBSPTree(&tree.file(), with_list);
     if (tree.file().outofmemory) {

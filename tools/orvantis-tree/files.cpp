@@ -67,7 +67,7 @@ void ReportOutOfMemory(const std::string& name)
     std::fprintf(stderr, "%s: Out of memory\n", name.c_str());
 }
 
-bool LoadList(const char* path, const BSPTREEFILE_TYPE& tree)
+bool LoadList(const char* path)
 {
     g_list_name = cli::Printable(path);
     File infile(std::fopen(path, "rb"));
@@ -98,9 +98,8 @@ bool LoadList(const char* path, const BSPTREEFILE_TYPE& tree)
     auto size = [](long needed, long least) {
         return static_cast<int>(std::clamp(std::max(needed, least), 1L, static_cast<long>(MAX_POOL_RECORDS)));
     };
-    VertexPoolSize = size(std::max(vertices, static_cast<long>(tree.numvertices)) + 5, MAX_NUM_VERTICES);
-    LinesegPoolSize = size(segments + 1, MAX_NUM_LINESEGS);
-    CompiledPoolSize = size(tree.numnodes, LinesegPoolSize);
+    VertexPoolSize = size(vertices + 5, MAX_NUM_VERTICES);
+    LinesegPoolSize = CompiledPoolSize = size(segments + 1, MAX_NUM_LINESEGS);
     if (!AllocatePools())
         return false;
     File reading(fmemopen(text.data(), text.size(), "r"));

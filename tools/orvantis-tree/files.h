@@ -36,11 +36,10 @@ private:
     std::string name_;
 };
 
-// Loads a line list into the model, its pools sized from the list and
-// from the tree that goes with it (at least the defaults). false when
-// it cannot be read or does not load, with the reader's message on
-// stderr as "NAME:LINE: text".
-bool LoadList(const char* path, const BSPTREEFILE_TYPE& tree);
+// Loads a line list into the model, its pools sized from the list (at
+// least the defaults). false when it cannot be read or does not load,
+// with the reader's message on stderr as "NAME:LINE: text".
+bool LoadList(const char* path);
 
 // "NAME: Out of memory" on stderr.
 void ReportOutOfMemory(const std::string& name);

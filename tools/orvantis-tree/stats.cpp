@@ -66,7 +66,7 @@ int RunStats(int argc, char** argv)
         return kFaulty;
     }
     bool with_list = operands.size() == 2;
-    if (with_list && !LoadList(operands[1], tree.file()))
+    if (with_list && !LoadList(operands[1]))
         return kUnreadable;
     TREESTATS_TYPE stats;
     MeasureBSPTree(&tree.file(), &stats);

@@ -13,16 +13,13 @@ extern const char kUsageText[];
 // "orvantis-tree: why", the usage, and the usage status.
 int UsageError(const std::string& why);
 
+// The message for what getopt_long returned as an error.
+std::string OptionError(int result, char** argv);
+
 // Parses the options of one command with getopt_long (argv[0] being the
 // command); every option seen is handed to take, which returns "" or
 // why it is wrong. The operands are left in operands. -1 to go on, or
 // the exit status of a usage error.
-template <typename Take>
-int ParseOptions(int argc, char** argv, const option* options, Take take, std::vector<const char*>& operands);
-
-// The message for what getopt_long returned as an error.
-std::string OptionError(int result, char** argv);
-
 template <typename Take>
 int ParseOptions(int argc, char** argv, const option* options, Take take, std::vector<const char*>& operands)
 {
