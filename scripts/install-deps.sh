@@ -4,7 +4,7 @@
 # Usage: scripts/install-deps.sh [build|test]
 set -euo pipefail
 
-need=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev qt6-base-dev)
+need=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libexpat1-dev qt6-base-dev)
 if [ "${1:-build}" = test ]; then
   need+=(xvfb xauth openbox xdotool clang-14 libclang-rt-14-dev g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64)
 fi

@@ -91,10 +91,11 @@ check device-full 3 $'Successful compile\nFailed to write output BSP file\n/dev/
 check folder-output 3 $'Successful compile\nFailed to open output BSP file\n.: Is a directory' room.lin .
 
 # Usage.
-usage=$'usage: orvantis-compile [--stats] [-q] [--pool N|auto] [--jobs N] INPUT.LIN OUTPUT.TXT\n       orvantis-compile --help | --version'
-check no-arguments 64 $'orvantis-compile: an input and an output file are needed\nusage: orvantis-compile [--stats] [-q] [--pool N|auto] [--jobs N] INPUT.LIN OUTPUT.TXT\n       orvantis-compile --help | --version'
-check stats-to-stdout 64 $'orvantis-compile: --stats cannot be used when the tree goes to standard output\nusage: orvantis-compile [--stats] [-q] [--pool N|auto] [--jobs N] INPUT.LIN OUTPUT.TXT\n       orvantis-compile --help | --version' --stats room.lin -
-check unknown-option 64 $'orvantis-compile: unknown option --fast\nusage: orvantis-compile [--stats] [-q] [--pool N|auto] [--jobs N] INPUT.LIN OUTPUT.TXT\n       orvantis-compile --help | --version' --fast room.lin x.txt
+usage=$'usage: orvantis-compile [--stats] [-q] [--pool N|auto] [--jobs N] [--svg FILE] [--png FILE]\n                        INPUT.LIN OUTPUT.TXT\n       orvantis-compile --help | --version'
+check no-arguments 64 "orvantis-compile: an input and an output file are needed"$'\n'"$usage"
+check stats-to-stdout 64 "orvantis-compile: --stats cannot be used when the tree goes to standard output"$'\n'"$usage" \
+  --stats room.lin -
+check unknown-option 64 "orvantis-compile: unknown option --fast"$'\n'"$usage" --fast room.lin x.txt
 check help 0 "" --help
 grep -q "Exit status" "$work/out" && passed=$((passed + 1)) || fail "help text"
 check version 0 "" --version
@@ -178,6 +179,23 @@ if [ "$code" -eq 3 ] && [ "$(cat "$work/err")" = $'Successful compile\nFailed to
 else
   fail "stats-to-full: exit $code, stderr '$(cat "$work/err")'"
 fi
+
+# Pictures of the compiled tree, drawn once it is saved.
+check pictures 0 "$ok" --svg room.svg --png room.png room.lin p31.txt
+same pictures "$work/p31.txt" "$src/examples/room.txt"
+grep -q '^<svg xmlns="http://www.w3.org/2000/svg" width="1024" height="821"' "$work/room.svg" &&
+  passed=$((passed + 1)) || fail "pictures: svg $(head -c 200 "$work/room.svg")"
+[ "$(head -c 8 "$work/room.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] && passed=$((passed + 1)) ||
+  fail "pictures: not a PNG"
+check picture-stdout 0 "$ok" --png cross.png cross.lin -
+same picture-stdout "$work/out" "$src/examples/cross.txt"
+check picture-fails 3 "$ok"$'\nFailed to write picture\nnowhere/room.png: No such file or directory' \
+  --png nowhere/room.png room.lin p32.txt
+same picture-fails "$work/p32.txt" "$src/examples/room.txt"
+check picture-is-input 64 "orvantis-compile: the picture room.lin is the input file"$'\n'"$usage" --svg room.lin room.lin p33.txt
+check picture-is-output 64 "orvantis-compile: the picture p34.txt is the output file"$'\n'"$usage" --png p34.txt room.lin p34.txt
+absent picture-is-output "$work/p34.txt"
+check picture-no-value 64 "orvantis-compile: --svg needs a value"$'\n'"$usage" room.lin p35.txt --svg
 
 # Names are printed with their control characters escaped.
 check escaped-name 1 $'no\\x1bwhere\\x0a.lin: Failed to open input line file\nno\\x1bwhere\\x0a.lin: No such file or directory' \

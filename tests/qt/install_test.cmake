@@ -7,7 +7,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
-foreach(program orvantis orvantis-compile orvantis-headless orvantis-import)
+foreach(program orvantis orvantis-compile orvantis-headless orvantis-import orvantis-tree)
   if(NOT EXISTS ${PREFIX}/${BINDIR}/${program} OR IS_DIRECTORY ${PREFIX}/${BINDIR}/${program})
     message(FATAL_ERROR "not installed: ${BINDIR}/${program}")
   endif()
