@@ -78,17 +78,8 @@ int RunDraw(int argc, char** argv)
         return UsageError("the picture would replace the tree file");
 
     TreeFile tree;
-    if (!tree.Read(operands[0]))
-        return kUnreadable;
-    if (!tree.ReadsAsTree()) {
-        tree.PrintProblems();
-        return kUnreadable;
-    }
-    CheckTreeStructure(&tree.file());
-    if (!tree.file().structuresound) {
-        tree.PrintProblems();
-        return kFaulty;
-    }
+    if ((code = tree.ReadSound(operands[0])) >= 0)
+        return code;
     if (!PlaceBSPTree(&tree.file()))
         return kUnreadable;
     std::string reason = draw::SavePicture(output, draw::DrawPartition(options), format);

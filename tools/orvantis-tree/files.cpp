@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "src/model.h"
+#include "src/treecheck.h"
+#include "tools/orvantis-tree/commands.h"
 #include "tools/common/printable.h"
 
 namespace orvantis::tree {
@@ -108,6 +110,22 @@ bool LoadList(const char* path)
         return false;
     }
     return ReadLineList(reading.get()) == READ_LOADED;
+}
+
+int TreeFile::ReadSound(const char* path)
+{
+    if (!Read(path))
+        return kUnreadable;
+    if (!ReadsAsTree()) {
+        PrintProblems();
+        return kUnreadable;
+    }
+    CheckTreeStructure(&file_);
+    if (!file_.structuresound) {
+        PrintProblems();
+        return kFaulty;
+    }
+    return -1;
 }
 
 }  // namespace orvantis::tree

@@ -23,6 +23,11 @@ public:
     // Every problem recorded, by line, as "NAME:LINE: text" on stderr.
     void PrintProblems() const;
 
+    // Reads path as a tree whose structure is sound, for the commands that
+    // measure or draw it: -1 to go on, or the exit code, its problems
+    // printed.
+    int ReadSound(const char* path);
+
     // Whole and every line read as the writer writes it.
     bool ReadsAsTree() const { return file_.whole && file_.verticesread && file_.nodesread && !HasProblems(); }
     bool HasProblems() const { return file_.numproblems > 0; }

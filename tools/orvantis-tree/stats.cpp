@@ -54,17 +54,8 @@ int RunStats(int argc, char** argv)
         return UsageError("stats takes a tree file and, optionally, its line list");
 
     TreeFile tree;
-    if (!tree.Read(operands[0]))
-        return kUnreadable;
-    if (!tree.ReadsAsTree()) {
-        tree.PrintProblems();
-        return kUnreadable;
-    }
-    CheckTreeStructure(&tree.file());
-    if (!tree.file().structuresound) {
-        tree.PrintProblems();
-        return kFaulty;
-    }
+    if ((code = tree.ReadSound(operands[0])) >= 0)
+        return code;
     bool with_list = operands.size() == 2;
     if (with_list && !LoadList(operands[1]))
         return kUnreadable;
