@@ -19,7 +19,7 @@ optional=()
 add() {
   case "$1" in
   build) need+=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
-    qt6-base-dev scdoc) ;;
+    libexpat1-dev qt6-base-dev scdoc) ;;
   package) need+=(dpkg-dev file) ;;
   test)
     add build

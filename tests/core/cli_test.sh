@@ -5,40 +5,8 @@
 set -uo pipefail
 tool=$1
 src=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-passed=0
-failed=0
-
-fail() {
-  echo "FAIL: $1"
-  failed=$((failed + 1))
-}
-
-# check NAME EXPECTED-EXIT EXPECTED-STDERR ARGS...: runs the tool in the
-# work folder and compares its exit code and stderr exactly.
-check() {
-  local name=$1 want_code=$2 want_err=$3
-  shift 3
-  (cd "$work" && "$tool" "$@" >"$work/out" 2>"$work/err")
-  local code=$?
-  if [ "$code" -ne "$want_code" ]; then
-    fail "$name: exit $code, wanted $want_code ($(head -c 300 "$work/err"))"
-  elif [ "$(cat "$work/err")" != "$want_err" ]; then
-    fail "$name: stderr was '$(cat "$work/err")', wanted '$want_err'"
-  else
-    passed=$((passed + 1))
-  fi
-}
-
-# same NAME FILE GOLDEN: byte comparison
-same() {
-  if cmp -s "$2" "$3"; then passed=$((passed + 1)); else fail "$1: $2 differs from $3"; fi
-}
-
-absent() {
-  if [ -e "$2" ]; then fail "$1: $2 was written"; else passed=$((passed + 1)); fi
-}
+# shellcheck source=../common/cli_checks.sh
+. "$src/tests/common/cli_checks.sh"
 
 cp "$src"/examples/*.lin "$src"/tests/fixtures/*.lin "$work"/
 
@@ -52,7 +20,7 @@ same cross-stdout "$work/out" "$src/examples/cross.txt"
 check stats 0 "Successful compile" --stats room.lin stats.txt
 want=$'segments: 5\nvertices: 6\nnodes: 5\nsplits: 0\ndepth: 5'
 if [ "$(head -n 5 "$work/out")" = "$want" ] && grep -q '^compile time: [0-9.]* ms$' "$work/out"; then
-  passed=$((passed + 1))
+  pass
 else
   fail "stats: $(cat "$work/out")"
 fi
@@ -76,7 +44,7 @@ check folder-input 1 $'folder.lin:1: Failed to read input line file\nfolder.lin:
 # A failed load leaves an existing output alone.
 printf 'keep me\n' >"$work/keep.txt"
 check keep-output 1 "missing.lin:5: Segment refers to a missing vertex; emptying list" missing.lin keep.txt
-if [ "$(cat "$work/keep.txt")" = "keep me" ]; then passed=$((passed + 1)); else fail "keep-output changed"; fi
+if [ "$(cat "$work/keep.txt")" = "keep me" ]; then pass; else fail "keep-output changed"; fi
 
 # Compile and save failures.
 hint_nodes="orvantis-compile: the tree has more nodes than the default pools of 1000 records hold; --pool auto sizes them to fit"
@@ -91,14 +59,15 @@ check device-full 3 $'Successful compile\nFailed to write output BSP file\n/dev/
 check folder-output 3 $'Successful compile\nFailed to open output BSP file\n.: Is a directory' room.lin .
 
 # Usage.
-usage=$'usage: orvantis-compile [--stats] [-q] [--pool N|auto] [--jobs N] INPUT.LIN OUTPUT.TXT\n       orvantis-compile --help | --version'
-check no-arguments 64 $'orvantis-compile: an input and an output file are needed\nusage: orvantis-compile [--stats] [-q] [--pool N|auto] [--jobs N] INPUT.LIN OUTPUT.TXT\n       orvantis-compile --help | --version'
-check stats-to-stdout 64 $'orvantis-compile: --stats cannot be used when the tree goes to standard output\nusage: orvantis-compile [--stats] [-q] [--pool N|auto] [--jobs N] INPUT.LIN OUTPUT.TXT\n       orvantis-compile --help | --version' --stats room.lin -
-check unknown-option 64 $'orvantis-compile: unknown option --fast\nusage: orvantis-compile [--stats] [-q] [--pool N|auto] [--jobs N] INPUT.LIN OUTPUT.TXT\n       orvantis-compile --help | --version' --fast room.lin x.txt
+usage=$'usage: orvantis-compile [--stats] [-q] [--pool N|auto] [--jobs N] [--svg FILE] [--png FILE]\n                        INPUT.LIN OUTPUT.TXT\n       orvantis-compile --help | --version'
+check no-arguments 64 "orvantis-compile: an input and an output file are needed"$'\n'"$usage"
+check stats-to-stdout 64 "orvantis-compile: --stats cannot be used when the tree goes to standard output"$'\n'"$usage" \
+  --stats room.lin -
+check unknown-option 64 "orvantis-compile: unknown option --fast"$'\n'"$usage" --fast room.lin x.txt
 check help 0 "" --help
-grep -q "Exit status" "$work/out" && passed=$((passed + 1)) || fail "help text"
+grep -q "Exit status" "$work/out" && pass || fail "help text"
 check version 0 "" --version
-grep -q "^orvantis-compile [0-9]" "$work/out" && passed=$((passed + 1)) || fail "version text"
+grep -q "^orvantis-compile [0-9]" "$work/out" && pass || fail "version text"
 
 # Pools. lines V S: a list of V vertices on a row and S segments between
 # them, which split nothing.
@@ -174,10 +143,27 @@ same output-is-input "$work/same.lin" "$work/room.lin"
 (cd "$work" && "$tool" --stats room.lin p26.txt >/dev/full 2>"$work/err")
 code=$?
 if [ "$code" -eq 3 ] && [ "$(cat "$work/err")" = $'Successful compile\nFailed to write statistics\n<stdout>: No space left on device' ]; then
-  passed=$((passed + 1))
+  pass
 else
   fail "stats-to-full: exit $code, stderr '$(cat "$work/err")'"
 fi
+
+# Pictures of the compiled tree, drawn once it is saved.
+check pictures 0 "$ok" --svg room.svg --png room.png room.lin p31.txt
+same pictures "$work/p31.txt" "$src/examples/room.txt"
+grep -q '^<svg xmlns="http://www.w3.org/2000/svg" width="1024" height="821"' "$work/room.svg" &&
+  pass || fail "pictures: svg $(head -c 200 "$work/room.svg")"
+[ "$(head -c 8 "$work/room.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] && pass ||
+  fail "pictures: not a PNG"
+check picture-stdout 0 "$ok" --png cross.png cross.lin -
+same picture-stdout "$work/out" "$src/examples/cross.txt"
+check picture-fails 3 "$ok"$'\nFailed to write picture\nnowhere/room.png: No such file or directory' \
+  --png nowhere/room.png room.lin p32.txt
+same picture-fails "$work/p32.txt" "$src/examples/room.txt"
+check picture-is-input 64 "orvantis-compile: the picture room.lin is the input file"$'\n'"$usage" --svg room.lin room.lin p33.txt
+check picture-is-output 64 "orvantis-compile: the picture p34.txt is the output file"$'\n'"$usage" --png p34.txt room.lin p34.txt
+absent picture-is-output "$work/p34.txt"
+check picture-no-value 64 "orvantis-compile: --svg needs a value"$'\n'"$usage" room.lin p35.txt --svg
 
 # Names are printed with their control characters escaped.
 check escaped-name 1 $'no\\x1bwhere\\x0a.lin: Failed to open input line file\nno\\x1bwhere\\x0a.lin: No such file or directory' \
@@ -188,12 +174,12 @@ check escaped-name 1 $'no\\x1bwhere\\x0a.lin: Failed to open input line file\nno
 if command -v script >/dev/null; then
   ORVANTIS_PROGRESS_AFTER_MS=0 script -qec "cd '$work' && '$tool' crossing-fans.lin --pool auto p28.txt" /dev/null >"$work/tty" 2>&1
   if grep -q 'segments placed' "$work/tty" && tr '\r' '\n' <"$work/tty" | grep -q '^ *$'; then
-    passed=$((passed + 1))
+    pass
   else
     fail "progress: $(od -c "$work/tty" | head -n 5)"
   fi
   ORVANTIS_PROGRESS_AFTER_MS=0 script -qec "cd '$work' && '$tool' -q crossing-fans.lin --pool auto p29.txt" /dev/null >"$work/tty" 2>&1
-  if [ -s "$work/tty" ]; then fail "progress with -q: $(head -c 200 "$work/tty")"; else passed=$((passed + 1)); fi
+  if [ -s "$work/tty" ]; then fail "progress with -q: $(head -c 200 "$work/tty")"; else pass; fi
 else
   echo "note: no script(1) here; progress on a terminal is not tried"
 fi
@@ -204,8 +190,7 @@ for map in "$src"/tests/data/freedoom/*.lin; do
   name=$(basename "$map" .lin)
   case $name in *-MAP20-full | *-E1M5-full | *-MAP12-full) continue ;; esac
   check "$name" 0 "Successful compile" "$map" "$name.txt"
-  head -n 1 "$work/$name.txt" | grep -q '^2D BSP Tree Version, 1$' && passed=$((passed + 1)) || fail "$name header"
+  head -n 1 "$work/$name.txt" | grep -q '^2D BSP Tree Version, 1$' && pass || fail "$name header"
 done
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

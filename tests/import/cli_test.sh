@@ -7,39 +7,8 @@ tool=$1
 compile=$2
 src=$3
 freedoom=$4
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-passed=0
-failed=0
-
-fail() {
-  echo "FAIL: $1"
-  failed=$((failed + 1))
-}
-
-# check NAME EXPECTED-EXIT EXPECTED-STDERR ARGS...: runs the tool in the
-# work folder and compares its exit code and stderr exactly.
-check() {
-  local name=$1 want_code=$2 want_err=$3
-  shift 3
-  (cd "$work" && "$tool" "$@" >"$work/out" 2>"$work/err")
-  local code=$?
-  if [ "$code" -ne "$want_code" ]; then
-    fail "$name: exit $code, wanted $want_code ($(head -c 300 "$work/err"))"
-  elif [ "$(cat "$work/err")" != "$want_err" ]; then
-    fail "$name: stderr was '$(cat "$work/err")', wanted '$want_err'"
-  else
-    passed=$((passed + 1))
-  fi
-}
-
-same() {
-  if cmp -s "$2" "$3"; then passed=$((passed + 1)); else fail "$1: $2 differs from $3"; fi
-}
-
-absent() {
-  if [ -e "$2" ]; then fail "$1: $2 was written"; else passed=$((passed + 1)); fi
-}
+# shellcheck source=../common/cli_checks.sh
+. "$src/tests/common/cli_checks.sh"
 
 # Little-endian fields, and a PWAD of NAME=FILE lumps.
 le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))"; }
@@ -89,11 +58,11 @@ same to-folder "$work/maps/E1M1.lin" "$work/tri.golden"
 check to-stdout 0 "" tri.wad e1m1 -
 same to-stdout "$work/out" "$work/tri.golden"
 check list 0 "" --list tri.wad
-[ "$(cat "$work/out")" = "E1M1: 3 vertices, 3 linedefs (Doom)" ] && passed=$((passed + 1)) || fail "list: $(cat "$work/out")"
+[ "$(cat "$work/out")" = "E1M1: 3 vertices, 3 linedefs (Doom)" ] && pass || fail "list: $(cat "$work/out")"
 
 # The compiler takes what the tool writes.
 (cd "$work" && "$compile" E1M1.lin E1M1.txt 2>"$work/err")
-[ $? -eq 0 ] && [ "$(cat "$work/err")" = "Successful compile" ] && passed=$((passed + 1)) ||
+[ $? -eq 0 ] && [ "$(cat "$work/err")" = "Successful compile" ] && pass ||
   fail "compile: $(cat "$work/err")"
 
 # Output that cannot be written.
@@ -103,7 +72,7 @@ for args in "tri.wad E1M1 -" "--list tri.wad"; do
   (cd "$work" && "$tool" $args >/dev/full 2>"$work/err")
   code=$?
   [ $code -eq 1 ] && [ "$(cat "$work/err")" = "<stdout>: No space left on device" ] &&
-    passed=$((passed + 1)) || fail "stdout-full $args: exit $code, $(cat "$work/err")"
+    pass || fail "stdout-full $args: exit $code, $(cat "$work/err")"
 done
 
 # Files that are no WAD, or cannot be read.
@@ -134,9 +103,9 @@ check wad-from-stdin 64 "orvantis-import: the WAD must be a file, not standard i
 check unknown-option 64 "orvantis-import: unknown option --fast"$'\n'"$usage" --fast tri.wad
 check missing-value 64 "orvantis-import: -o needs a value"$'\n'"$usage" tri.wad -o
 check help 0 "" --help
-grep -q "^Exit status" "$work/out" && passed=$((passed + 1)) || fail "help text"
+grep -q "^Exit status" "$work/out" && pass || fail "help text"
 check version 0 "" --version
-grep -q "^orvantis-import [0-9]" "$work/out" && passed=$((passed + 1)) || fail "version text"
+grep -q "^orvantis-import [0-9]" "$work/out" && pass || fail "version text"
 
 # The Freedoom WADs: every map written, the kept ones byte for byte.
 if [ -f "$freedoom/freedoom1.wad" ] && [ -f "$freedoom/freedoom2.wad" ]; then
@@ -149,12 +118,11 @@ if [ -f "$freedoom/freedoom1.wad" ] && [ -f "$freedoom/freedoom2.wad" ]; then
     done
   done
   [ "$(ls "$work/freedoom1" | wc -l)" -eq 36 ] && [ "$(ls "$work/freedoom2" | wc -l)" -eq 32 ] &&
-    passed=$((passed + 1)) || fail "freedoom map counts"
+    pass || fail "freedoom map counts"
   check freedoom-stdout 0 "" "$freedoom/freedoom1.wad" E1M1 -
   same freedoom-stdout "$work/out" "$src/tests/data/freedoom/freedoom1-E1M1-full.lin"
 else
   echo "SKIP: the Freedoom part: $freedoom/freedoom1.wad or freedoom2.wad is missing (Debian package freedoom)"
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

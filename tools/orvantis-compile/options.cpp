@@ -13,7 +13,8 @@ namespace orvantis::compile {
 namespace {
 
 const char kUsageText[] =
-    "usage: orvantis-compile [--stats] [-q] [--pool N|auto] [--jobs N] INPUT.LIN OUTPUT.TXT\n"
+    "usage: orvantis-compile [--stats] [-q] [--pool N|auto] [--jobs N] [--svg FILE] [--png FILE]\n"
+    "                        INPUT.LIN OUTPUT.TXT\n"
     "       orvantis-compile --help | --version\n";
 
 const char kHelpText[] =
@@ -31,16 +32,19 @@ const char kHelpText[] =
     "                  nodes runs again with twice as many\n"
     "  --jobs N        threads for choosing splitters (default: one a core);\n"
     "                  the tree is the same for every N\n"
+    "  --svg FILE      also draw the tree's partition, as orvantis-tree draw\n"
+    "  --png FILE      does, into FILE as SVG or PNG, once the tree is saved\n"
     "  -q, --quiet     print failures only\n"
     "\n"
-    "Exit status: 0 written, 1 load failed, 2 compile failed, 3 save failed,\n"
-    "64 wrong usage.\n";
+    "Exit status: 0 written, 1 load failed, 2 compile failed, 3 save failed\n"
+    "(of the tree or a picture), 64 wrong usage.\n";
 
-enum { kStats = 1000, kPool, kJobs, kHelp, kVersion };
+enum { kStats = 1000, kPool, kJobs, kSvg, kPng, kHelp, kVersion };
 
 const option kLongOptions[] = {
     {"stats", no_argument, nullptr, kStats}, {"pool", required_argument, nullptr, kPool},
     {"jobs", required_argument, nullptr, kJobs}, {"quiet", no_argument, nullptr, 'q'},
+    {"svg", required_argument, nullptr, kSvg},   {"png", required_argument, nullptr, kPng},
     {"help", no_argument, nullptr, kHelp},     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
 };
@@ -88,6 +92,12 @@ int ParseOption(int c, char** argv, Options& options)
         return -1;
     case kPool:
         return ParsePool(optarg, options);
+    case kSvg:
+        options.svg = optarg;
+        return -1;
+    case kPng:
+        options.png = optarg;
+        return -1;
     case kJobs:
         if (!ParseCount(optarg, 1, 1024, options.jobs))
             return UsageError("--jobs takes a number of threads from 1 to 1024");

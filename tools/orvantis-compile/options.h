@@ -18,6 +18,8 @@ struct Options {
     int jobs = 0;  // selection threads; 0 for one a core
     std::string input;
     std::string output;
+    std::string svg;  // pictures of the compiled tree; "" for none
+    std::string png;
 };
 
 // Parses the command line. -1 to go on, or the exit code (after --help,

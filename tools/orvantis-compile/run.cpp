@@ -14,6 +14,7 @@
 #include "src/output.h"
 #include "tools/common/printable.h"
 #include "tools/orvantis-compile/messages.h"
+#include "tools/orvantis-compile/pictures.h"
 #include "tools/orvantis-compile/progress.h"
 #include "tools/orvantis-compile/same_file.h"
 
@@ -249,6 +250,9 @@ int Run(const Options& options)
     if (options.input != kStandardStream && options.output != kStandardStream &&
         SameFile(options.input, options.output))
         return UsageError("the output " + cli::Printable(options.output) + " is the input file");
+    int code = CheckPictureNames(options);
+    if (code >= 0)
+        return code;
     std::string reason;
     File input = OpenInput(options, reason);
     if (input == nullptr) {
@@ -261,7 +265,7 @@ int Run(const Options& options)
     CompileJobs = Jobs(options);
     if (!AllocatePools())
         return kLoadFailed;
-    int code = Load(options, input.get());
+    code = Load(options, input.get());
     if (code != kWritten)
         return code;
     const auto start = std::chrono::steady_clock::now();
@@ -269,7 +273,7 @@ int Run(const Options& options)
     const auto stop = std::chrono::steady_clock::now();
     if (code != kWritten)
         return code;
-    if ((code = Save(options)) != kWritten)
+    if ((code = Save(options)) != kWritten || (code = SavePictures(options)) != kWritten)
         return code;
     if (options.stats)
         return PrintStats(std::chrono::duration<double, std::milli>(stop - start).count());
