@@ -31,15 +31,20 @@ offered() {
   local function
   function=$(complete -p "$(basename "$1")" | sed -n 's/.*-F \([^ ]*\) .*/\1/p')
   "$function" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
-  printf '%s\n' "${COMPREPLY[@]}" | sort
+  ((${#COMPREPLY[@]} == 0)) || printf '%s\n' "${COMPREPLY[@]}" | sort
 }
 
 for program in "$@"; do
   name=$(basename "$program")
   . "$folder/$name" || fail "$name: the completion does not load"
-  if [ "$(offered "$name" -)" != "$(help_options "$program")" ]; then
+  # A tool of commands offers each command's options after it.
+  options=$(offered "$name" -)
+  if [ "$name" = orvantis-tree ]; then
+    options=$(for command in check diff stats draw; do offered "$name" "$command" -; done | cat - <(echo "$options") | sort -u)
+  fi
+  if [ "$options" != "$(help_options "$program")" ]; then
     fail "$name: completes options that --help does not name, or misses some:"
-    diff <(offered "$name" -) <(help_options "$program") | sed 's/^/  /'
+    diff <(echo "$options") <(help_options "$program") | sed 's/^/  /'
   fi
   echo "checked $name"
 done
@@ -56,6 +61,13 @@ for program in "$@"; do
     [ "$(offered orvantis-compile room.lin '')" = $'maps\nroom.lin\ntree.txt' ] ||
       fail "orvantis-compile's output: $(offered orvantis-compile room.lin '')"
     [ "$(offered orvantis-compile --pool '')" = auto ] || fail "orvantis-compile --pool: $(offered orvantis-compile --pool '')"
+    [ "$(offered orvantis-compile --svg pic.svg room.lin '')" = $'maps\nroom.lin\ntree.txt' ] ||
+      fail "orvantis-compile's output after --svg: $(offered orvantis-compile --svg pic.svg room.lin '')"
+    ;;
+  orvantis-tree)
+    [ "$(offered orvantis-tree '')" = $'check\ndiff\ndraw\nstats' ] || fail "orvantis-tree's commands: $(offered orvantis-tree '')"
+    [ "$(offered orvantis-tree check tree.txt '')" = $'maps\nroom.lin' ] ||
+      fail "orvantis-tree check's list: $(offered orvantis-tree check tree.txt '')"
     ;;
   orvantis-import)
     # The maps are those that the WAD names.
