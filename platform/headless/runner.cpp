@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/files/stream.h"
 #include "platform/headless/gdi_log.h"
 #include "platform/headless/headless.h"
 #include "platform/save.h"
@@ -16,10 +17,6 @@
 namespace orvantis::headless {
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 // The drawing log, formed in memory and saved whole at the end of the run
 // through the one safe save, like every file a tool writes.
@@ -51,7 +48,7 @@ private:
 // A folder, or a file that fails while it is read, is refused with the
 // reason, as is one that cannot be opened.
 std::vector<Action> read_scenario(const std::string& path) {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    const files::Stream file(std::fopen(path.c_str(), "rb"));
     if (!file) throw ScenarioError(path + ": " + std::strerror(errno));
     std::string text;
     char buffer[4096];

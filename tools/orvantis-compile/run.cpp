@@ -5,10 +5,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <thread>
 
+#include "platform/files/stream.h"
 #include "src/compiler.h"
 #include "src/model.h"
 #include "src/output.h"
@@ -22,15 +22,6 @@ namespace orvantis::compile {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const
-    {
-        if (f != nullptr && f != stdin)
-            std::fclose(f);
-    }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 const char kStdinName[] = "<stdin>";
 const char kStdoutName[] = "<stdout>";
 
@@ -41,11 +32,11 @@ std::string InputName(const Options& options)
 
 // Standard input is copied to a file of its own, so that it can be read
 // twice: counted, then loaded. Without one it is read as it comes.
-File OpenStandardInput()
+files::Stream OpenStandardInput()
 {
     std::FILE* copy = std::tmpfile();
     if (copy == nullptr)
-        return File(stdin);
+        return files::Stream(stdin);
     char buffer[65536];
     std::size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
@@ -53,20 +44,20 @@ File OpenStandardInput()
             break;
     if (std::ferror(stdin) || std::ferror(copy)) {
         std::fclose(copy);
-        return File(stdin);
+        return files::Stream(stdin);
     }
     std::rewind(copy);
-    return File(copy);
+    return files::Stream(copy);
 }
 
-File OpenInput(const Options& options, std::string& reason)
+files::Stream OpenInput(const Options& options, std::string& reason)
 {
     if (options.input == kStandardStream)
         return OpenStandardInput();
     std::FILE* f = std::fopen(options.input.c_str(), "r");
     if (f == nullptr)
         reason = std::strerror(errno);
-    return File(f);
+    return files::Stream(f);
 }
 
 bool Rewind(std::FILE* f)
@@ -254,7 +245,7 @@ int Run(const Options& options)
     if (code >= 0)
         return code;
     std::string reason;
-    File input = OpenInput(options, reason);
+    files::Stream input = OpenInput(options, reason);
     if (input == nullptr) {
         std::fprintf(stderr, "%s: ", InputName(options).c_str());
         DisplayMessageBox("Failed to open input line file");

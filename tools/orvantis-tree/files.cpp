@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
+#include "platform/files/stream.h"
 #include "src/model.h"
 #include "src/treecheck.h"
 #include "tools/orvantis-tree/commands.h"
@@ -15,11 +15,6 @@
 namespace orvantis::tree {
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // The name of the line list being read, for the reader's messages.
 std::string g_list_name;
@@ -34,7 +29,7 @@ void PrintReason(const std::string& name, const char* message, int error)
 bool TreeFile::Read(const char* path)
 {
     name_ = cli::Printable(path);
-    File infile(std::fopen(path, "rb"));
+    files::Stream infile(std::fopen(path, "rb"));
     if (!infile) {
         PrintReason(name_, "Failed to open BSP tree file", errno);
         return false;
@@ -72,7 +67,7 @@ void ReportOutOfMemory(const std::string& name)
 bool LoadList(const char* path)
 {
     g_list_name = cli::Printable(path);
-    File infile(std::fopen(path, "rb"));
+    files::Stream infile(std::fopen(path, "rb"));
     if (!infile) {
         PrintReason(g_list_name, "Failed to open input line file", errno);
         return false;
@@ -90,7 +85,7 @@ bool LoadList(const char* path)
     // Read twice from memory: once to count, once into pools of that size.
     long vertices = 0, segments = 0;
     {
-        File counting(fmemopen(text.data(), text.size(), "r"));
+        files::Stream counting(fmemopen(text.data(), text.size(), "r"));
         if (!counting) {
             ReportOutOfMemory(g_list_name);
             return false;
@@ -104,7 +99,7 @@ bool LoadList(const char* path)
     LinesegPoolSize = CompiledPoolSize = size(segments + 1, MAX_NUM_LINESEGS);
     if (!AllocatePools())
         return false;
-    File reading(fmemopen(text.data(), text.size(), "r"));
+    files::Stream reading(fmemopen(text.data(), text.size(), "r"));
     if (!reading) {
         ReportOutOfMemory(g_list_name);
         return false;
