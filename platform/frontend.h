@@ -95,8 +95,7 @@ enum class Events {
     Block,
     // WaitMessage, while messages that were there when the program last
     // looked are still queued: it sleeps until something new arrives, as
-    // on Windows. A desktop front end waits as for Block; one that acts
-    // only when the program is idle calls note_input instead.
+    // on Windows. Wait as for Block: only new input ends it.
     Stalled,
 };
 

@@ -1,11 +1,14 @@
 /* The one safe save of every file that the system and its tools write:
- * a tree, a line list, a picture. A regular or new target is written to
- * a temporary file beside it and renamed over it; a symbolic link, a
- * file with several hard links, or a file whose folder takes no new file
- * is written in place after its new length has been reserved; FIFOs and
+ * a tree, a line list, a picture, a log. A regular or new target is
+ * written to a temporary file beside it and renamed over it; a symbolic
+ * link, a file with several hard links, a file whose folder takes no new
+ * file, another user's file in a sticky folder, and a mount point are
+ * written in place after the new length has been reserved; FIFOs and
  * devices are written in place. The target is opened as a plain open of
  * the path would be, so the kernel's own checks (permissions, protected
- * symlinks) apply. */
+ * symlinks, regular files and FIFOs) apply. A target or temporary file
+ * that another process replaces during the save fails it ("File changed
+ * while it was saved") and is left as it is. */
 #ifndef ORVANTIS_PLATFORM_SAVE_H
 #define ORVANTIS_PLATFORM_SAVE_H
 

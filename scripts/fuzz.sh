@@ -4,7 +4,7 @@
 # corpus and fails on any finding. Findings are left in the build folder;
 # keep each as a file in tests/fuzz/regressions/, which the suite replays.
 #
-# Usage: scripts/fuzz.sh [TARGET...]      (default: reader scan compile visible)
+# Usage: scripts/fuzz.sh [TARGET...]      (default: reader scan compile visible tree)
 #   FUZZ_SECONDS  time per target (60)
 #   FUZZ_BUILD    build folder (build-fuzz in the source folder)
 #   FUZZ_KEEP     1 keeps each target's corpus from the last run
@@ -14,7 +14,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${FUZZ_BUILD:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(reader scan compile visible)
+[ ${#targets[@]} -gt 0 ] || targets=(reader scan compile visible tree)
 
 # One run at a time in a build folder: the runs share its corpus folders.
 mkdir -p "$build"
@@ -27,14 +27,14 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DORVANTIS_FUZZ=ON -DORVANTIS_SANITIZE=ON -DORVANTIS_QT=OFF -DORVANTIS_BENCH=OFF >/dev/null
 cmake --build "$build" --target "${targets[@]/#/fuzz_}"
 
-# One seed folder: the examples, the real maps, the fixtures, the
-# hand-made malformed files and every earlier finding.
+# One seed folder: the examples and their trees, the real maps, the
+# fixtures, the hand-made malformed files and every earlier finding.
 work=$build/fuzz-run
 seeds=$work/seeds
 rm -rf "$seeds"
 mkdir -p "$seeds"
 shopt -s nullglob
-for f in "$root"/examples/*.lin "$root"/tests/data/freedoom/*.lin "$root"/tests/fixtures/*.lin \
+for f in "$root"/examples/*.lin "$root"/examples/*.txt "$root"/tests/tree/fixtures/* "$root"/tests/data/freedoom/*.lin "$root"/tests/fixtures/*.lin \
   "$root"/tests/stress/*.lin "$root"/tests/fuzz/corpus/* "$root"/tests/fuzz/regressions/*; do
   cp "$f" "$seeds/"
 done

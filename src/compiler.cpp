@@ -151,6 +151,12 @@ void PrepareCompile(void)
     Compiling = 1;
 }
 
+void FrameCompiledTree(void)
+{
+    BuildClipFrame();
+    ClipRight.pfronttree = NumCompiledLinesegs > 0 ? &pCompiledLinesegs[0] : NULL;
+}
+
 LINESEG_TYPE* RunSelection(void)
 {
     return SelectBSPTree(pCompiledLinesegs, &ClipTop, &ClipRight.pfronttree);

@@ -41,6 +41,12 @@ void MoveRootToSlotZero(LINESEG_TYPE* proot);
  * The root, now in slot 0, or null. */
 LINESEG_TYPE* CompileLineList(void);
 
+/* The clip frame from the clip vertices, with the tree whose root is in
+ * slot 0 below it: the frame of a finished compile (whose root has been
+ * moved since selection hung it there) or of a tree read back, for the
+ * clipped splitters of a picture. */
+void FrameCompiledTree(void);
+
 /* The outcome messages of a compile that returned null, and of a plain
  * compile that succeeded. */
 void ShowCompileFailure(void);

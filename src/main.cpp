@@ -63,10 +63,12 @@ int WINAPI WinMain(HINSTANCE hThisInstance, HINSTANCE hPrevInstance, LPSTR lpszA
     if (!LoadInit(hThisInstance, hPrevInstance, nFunsterStil, lpszArgument))
         return 0;
 
+    /* No WaitMessage after a dispatch: it would leave messages that are
+     * already queued (keys typed ahead of a compile) waiting for as many
+     * new ones. GetMessageA sleeps when the queue is empty. */
     while (GetMessageA(&messages, NULL, 0, 0) != 0) {
         TranslateMessage(&messages);
         DispatchMessageA(&messages);
-        WaitMessage();
     }
     return (int)messages.wParam;
 }

@@ -111,6 +111,32 @@ int ResizeCompiledPool(int records)
     return 1;
 }
 
+int ReservePools(int vertices, int compiled)
+{
+    if (pvertexlist == NULL) {
+        if (VertexPoolSize < vertices)
+            VertexPoolSize = vertices;
+        if (CompiledPoolSize < compiled)
+            CompiledPoolSize = compiled;
+        if (CompiledPoolSize < LinesegPoolSize)
+            CompiledPoolSize = LinesegPoolSize;
+        return AllocatePools();
+    }
+    if (VertexPoolSize < vertices) {
+        VERTEX_TYPE* pnew = (VERTEX_TYPE*)calloc((size_t)vertices, sizeof(VERTEX_TYPE));
+        if (pnew == NULL) {
+            DisplayMessageBox("Couldn't get vertex storage memory");
+            return 0;
+        }
+        free(pvertexlist);
+        pvertexlist = pnew;
+        VertexPoolSize = vertices;
+    }
+    if (CompiledPoolSize < compiled)
+        return ResizeCompiledPool(compiled);
+    return 1;
+}
+
 /* The reader */
 
 /* How reading one record ended */
@@ -253,7 +279,13 @@ static void EmptyLists(void)
     numlinesegs = 0;
 }
 
-static void UpdateBounds(const VERTEX_TYPE* pvertex)
+void StartBounds(void)
+{
+    lineListMinX = lineListMinY = 2147483647;
+    lineListMaxX = lineListMaxY = -2147483647 - 1;
+}
+
+void ExtendBounds(const VERTEX_TYPE* pvertex)
 {
     if (pvertex->x < (double)lineListMinX)
         lineListMinX = (int)floor(pvertex->x);
@@ -269,8 +301,7 @@ static void UpdateBounds(const VERTEX_TYPE* pvertex)
 static int ReadVertexSection(SCANNER_TYPE* pscan)
 {
     numvertices = 0;
-    lineListMinX = lineListMinY = 2147483647;
-    lineListMaxX = lineListMaxY = -2147483647 - 1;
+    StartBounds();
     for (;;) {
         int outcome = ReadVertexRecord(pscan, &pvertexlist[numvertices]);
         if (outcome == RECORD_SECTION_END)
@@ -279,7 +310,7 @@ static int ReadVertexSection(SCANNER_TYPE* pscan)
             EmptyLists();
             return 0;
         }
-        UpdateBounds(&pvertexlist[numvertices]);
+        ExtendBounds(&pvertexlist[numvertices]);
         numvertices++;
         if (numvertices > VertexPoolSize - 1) {
             ReaderMessage(pscan, "Too many vertices; emptying list");
@@ -299,8 +330,7 @@ static int AppendClipVertex(int* pindex, double x, double y)
     return numvertices <= VertexPoolSize - 1;
 }
 
-/* The four clip vertices around the bounds. 1 when they fit. */
-static int AppendClipVertices(const SCANNER_TYPE* pscan)
+int PlaceClipVertices(void)
 {
     /* The differences are taken in 64 bits: bounds of opposite sign can
      * lie further apart than an int holds. */
@@ -314,9 +344,15 @@ static int AppendClipVertices(const SCANNER_TYPE* pscan)
     double bottom = (double)((long double)lineListMaxY + my);
     realnumvertices = numvertices;
     SmallIntegerModel = SmallIntegerVertices(realnumvertices);
-    if (AppendClipVertex(&ClipTopLeftVertex, left, top) && AppendClipVertex(&ClipTopRightVertex, right, top) &&
-        AppendClipVertex(&ClipBottomLeftVertex, left, bottom) &&
-        AppendClipVertex(&ClipBottomRightVertex, right, bottom))
+    return AppendClipVertex(&ClipTopLeftVertex, left, top) && AppendClipVertex(&ClipTopRightVertex, right, top) &&
+           AppendClipVertex(&ClipBottomLeftVertex, left, bottom) &&
+           AppendClipVertex(&ClipBottomRightVertex, right, bottom);
+}
+
+/* The four clip vertices around the bounds. 1 when they fit. */
+static int AppendClipVertices(const SCANNER_TYPE* pscan)
+{
+    if (PlaceClipVertices())
         return 1;
     ReaderMessage(pscan, "Too many vertices; emptying list");
     realnumvertices = 0;

@@ -94,6 +94,12 @@ int AllocatePools(void);
  * when it cannot be had; the old pool then stays. */
 int ResizeCompiledPool(int records);
 
+/* Makes the vertex pool hold at least vertices records and the compiled
+ * pool at least compiled, allocating all three pools when none exist
+ * yet. What the pools held is lost where one grows. 0, with the message
+ * of the pool that could not be had, when memory ran out. */
+int ReservePools(int vertices, int compiled);
+
 /* The largest pool that may be asked for. */
 #define MAX_POOL_RECORDS 100000000
 
@@ -108,6 +114,16 @@ enum {
  * section. Every failure shows its message through DisplayMessageBox,
  * then resets the counts. Does not close the stream. */
 int ReadLineList(FILE* infile);
+
+/* The bounds' start before the first vertex, and their widening by one
+ * vertex: floor and ceiling of its coordinates. */
+void StartBounds(void);
+void ExtendBounds(const VERTEX_TYPE* pvertex);
+
+/* Appends the four clip vertices to vertices 0 to numvertices - 1, 5%
+ * of the bounds' span outside the bounds, and sets realnumvertices to
+ * the vertices before them. 0 when the vertex pool cannot take them. */
+int PlaceClipVertices(void);
 
 /* Counts the vertex and segment records that reading the open stream
  * would find, without storing them: up to each section's end, a read

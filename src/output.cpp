@@ -62,11 +62,13 @@ typedef struct TREETEXT_TAG {
     char* text;
     size_t length;
     size_t size;
+    int overflowed; /* a line did not fit: the bounds below are wrong */
 } TREETEXT_TYPE;
 
-/* Characters a number of the file can take: a sign and ten digits. */
+/* Characters a number of the file can take: a sign and ten digits. The
+ * fixed lines (header, section lines, trailer) take about 300. */
 #define NUMBER_CHARS 11
-#define HEADER_CHARS 160
+#define FIXED_LINES_CHARS 512
 #define VERTEX_LINE_CHARS (2 * NUMBER_CHARS + 2)
 #define NODE_LINE_CHARS (9 * NUMBER_CHARS + 13)
 
@@ -76,7 +78,9 @@ static void Append(TREETEXT_TYPE* ptext, const char* format, ...)
     va_start(args, format);
     int n = vsnprintf(ptext->text + ptext->length, ptext->size - ptext->length, format, args);
     va_end(args);
-    if (n > 0)
+    if (n < 0 || (size_t)n >= ptext->size - ptext->length)
+        ptext->overflowed = 1;
+    else
         ptext->length += (size_t)n;
 }
 
@@ -111,9 +115,10 @@ static void FormatTrailer(TREETEXT_TYPE* ptext)
 char* FormatBSPTree(size_t* plength)
 {
     TREETEXT_TYPE text;
-    text.size = HEADER_CHARS + (size_t)realnumvertices * VERTEX_LINE_CHARS +
+    text.size = FIXED_LINES_CHARS + (size_t)realnumvertices * VERTEX_LINE_CHARS +
                 (size_t)NumCompiledLinesegs * NODE_LINE_CHARS + 1;
     text.length = 0;
+    text.overflowed = 0;
     text.text = (char*)malloc(text.size);
     if (text.text == NULL)
         return NULL;
@@ -122,6 +127,10 @@ char* FormatBSPTree(size_t* plength)
     FormatVertices(&text);
     FormatNodes(&text);
     FormatTrailer(&text);
+    if (text.overflowed) {
+        free(text.text);
+        return NULL;
+    }
     *plength = text.length;
     return text.text;
 }

@@ -1,5 +1,5 @@
 // The menus and strings of a resource script, as the generator
-// (platform/rc) writes them. A program's table is the one object named
+// (tools/build/rcgen) writes them. A program's table is the one object named
 // orvantis_resource_table; the layer finds it through that symbol and
 // works without one (no menus, no strings).
 #ifndef ORVANTIS_PLATFORM_CORE_RESOURCE_TABLE_H

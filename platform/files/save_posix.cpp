@@ -2,9 +2,11 @@
 //
 // Every open of the target is a plain open of the path the user gave, so
 // the kernel follows links and applies its own checks (permissions,
-// fs.protected_symlinks); nothing here resolves a link by hand. After that
-// one open, everything is done through descriptors: the target's, its
-// folder's and the temporary file's.
+// fs.protected_symlinks, fs.protected_regular); nothing here resolves a
+// link by hand. After that open, everything is done through descriptors:
+// the target's, its folder's and the temporary file's. A name in the
+// folder is used only once it has been seen to be the file opened, as
+// another process may change the folder at any time.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <pthread.h>
 #include <string>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -29,6 +32,10 @@ struct Outcome {
 
 Outcome failed(int code, int error) { return Outcome{code, error}; }
 
+// The error of a save whose target or temporary file another process
+// replaced while it was saved.
+constexpr int kChanged = -1;
+
 // A descriptor closed when it goes out of scope.
 class Descriptor {
 public:
@@ -40,6 +47,10 @@ public:
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
+    void reset(int fd) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
     // Closes now, so that a failed close is seen; 0 or the errno.
     int close() {
         const int fd = fd_;
@@ -51,8 +62,10 @@ private:
     int fd_;
 };
 
-// Signals that end a batch tool; held back while a temporary file exists,
-// so that it is always removed before the process can go.
+// Signals that end a batch tool; held back while a temporary file exists
+// or a file is written in place, so that the temporary is always removed
+// and no file is left half-written before the process can go. SIGXFSZ
+// too, though the size limit is checked before any write.
 class SignalsHeld {
 public:
     SignalsHeld() {
@@ -62,6 +75,7 @@ public:
         sigaddset(&held, SIGTERM);
         sigaddset(&held, SIGHUP);
         sigaddset(&held, SIGQUIT);
+        sigaddset(&held, SIGXFSZ);
         pthread_sigmask(SIG_BLOCK, &held, &old_);
     }
     ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
@@ -81,6 +95,39 @@ std::string folder_of(const std::string& path) {
 std::string name_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The folder of a target, for the *at calls. One that may be written and
+// searched but not read is opened for its path alone, and then cannot be
+// flushed.
+class Folder {
+public:
+    explicit Folder(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        flushable_ = fd_.valid();
+        if (!fd_.valid() && errno == EACCES) fd_.reset(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        error_ = fd_.valid() ? 0 : errno;
+    }
+    int get() const { return fd_.get(); }
+    bool valid() const { return fd_.valid(); }
+    int error() const { return error_; }
+    // A rename done is kept whether or not the flush succeeds.
+    void flush() const {
+        if (flushable_) (void)fsync(fd_.get());
+    }
+
+private:
+    Descriptor fd_;
+    bool flushable_ = false;
+    int error_ = 0;
+};
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The name in the folder is, as a name and not a link, the file st.
+int names_file(const Folder& folder, const std::string& name, const struct stat& st) {
+    struct stat now;
+    if (fstatat(folder.get(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? kChanged : errno;
+    return same_file(now, st) ? 0 : kChanged;
 }
 
 // The process's umask, read without changing it where the kernel tells it.
@@ -112,6 +159,14 @@ int write_all(int fd, const char* data, std::size_t size, bool positioned) {
         done += static_cast<std::size_t>(n);
     }
     return 0;
+}
+
+// A file of size bytes within the process's file-size limit: a write
+// past it would fail part-way, and SIGXFSZ would end the process.
+int within_size_limit(std::size_t size) {
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+    return size > limit.rlim_cur ? EFBIG : 0;
 }
 
 // A name nobody can guess, so that nobody can prepare it: 64 random bits.
@@ -164,34 +219,49 @@ struct Replacement {
     const struct stat* target;  // null for a new file
 };
 
-// Writes the temporary file and renames it over the name in the folder.
-// kNoTemporary: no temporary could be made there.
-constexpr int kNoTemporary = -1;
+// Not a result of the save but of replace_by_rename: the target is to be
+// written where it is, as the folder takes no new file or a new file
+// cannot take the old one's name.
+constexpr int kInPlace = -1;
 
-Outcome replace_by_rename(const std::string& path, const Replacement& r) {
-    Descriptor folder(open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.valid()) return failed(kNoTemporary, errno);
-    const std::string name = name_of(path);
+// Making a file there failed as a folder that takes no new file fails.
+bool takes_no_file(int error) {
+    return error == EACCES || error == EPERM || error == EROFS || error == ENOSPC || error == EDQUOT;
+}
+
+// Writes the temporary file and renames it over the name in the folder.
+Outcome replace_by_rename(const Folder& folder, const std::string& name, const Replacement& r) {
+    if (const int error = within_size_limit(r.size)) return failed(SAVE_WRITE_FAILED, error);
 
     SignalsHeld held;
     std::string temporary;
     Descriptor file(create_temporary(folder.get(), temporary));
-    if (!file.valid()) return failed(kNoTemporary, errno);
-
-    int error = write_all(file.get(), r.data, r.size, false);
+    if (!file.valid()) return failed(takes_no_file(errno) ? kInPlace : SAVE_OPEN_FAILED, errno);
+    struct stat made;
+    int error = fstat(file.get(), &made) == 0 ? 0 : errno;
+    if (error == 0) error = write_all(file.get(), r.data, r.size, false);
     if (error == 0)
         error = r.target != nullptr ? take_identity(file.get(), *r.target)
                                     : (fchmod(file.get(), 0666 & ~current_umask()) == 0 ? 0 : errno);
     if (error == 0 && fsync(file.get()) != 0) error = errno;
     if (error == 0) error = file.close();
-    if (error == 0 && renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0) error = errno;
+    // Where the folder lets others rename over the temporary, what now
+    // has its name may be theirs: neither renamed nor removed.
+    if (error == 0) error = names_file(folder, temporary, made);
+    if (error == kChanged) return failed(SAVE_WRITE_FAILED, error);
     if (error != 0) {
         unlinkat(folder.get(), temporary.c_str(), 0);
         return failed(SAVE_WRITE_FAILED, error);
     }
-    // The rename is done; a folder that cannot be flushed changes nothing
-    // about what it now holds.
-    (void)fsync(folder.get());
+    if (renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0) {
+        error = errno;
+        unlinkat(folder.get(), temporary.c_str(), 0);
+        // In a sticky folder only the owner may rename over another
+        // user's file; a mount point takes no rename. A plain open would
+        // write either where it is.
+        return failed(error == EPERM || error == EBUSY ? kInPlace : SAVE_WRITE_FAILED, error);
+    }
+    folder.flush();
     return Outcome{};
 }
 
@@ -211,18 +281,34 @@ int reserve(int fd, std::size_t size, const struct stat& st) {
 
 // A regular file written where it is: a link stays a link, hard links stay.
 Outcome write_in_place(int fd, const char* data, std::size_t size, const struct stat& st) {
-    int error = reserve(fd, size, st);
+    int error = within_size_limit(size);
+    SignalsHeld held;
+    if (error == 0) error = reserve(fd, size, st);
     if (error == 0) error = write_all(fd, data, size, true);
     if (error == 0 && ftruncate(fd, static_cast<off_t>(size)) != 0) error = errno;
     if (error == 0 && fsync(fd) != 0) error = errno;
     return error == 0 ? Outcome{} : failed(SAVE_WRITE_FAILED, error);
 }
 
-// A FIFO (opened only when it had a reader) or a device.
+// A FIFO (opened only when it had a reader) or a device. A FIFO whose
+// reader goes raises SIGPIPE, which would end the program: it is held in
+// this thread during the write and taken back if the write raised it, so
+// that the save fails instead.
 Outcome write_stream(int fd, const char* data, std::size_t size) {
     const int flags = fcntl(fd, F_GETFL);
     if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    sigset_t pipe_signal, pending, old;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    const bool was_pending = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, &old);
     const int error = write_all(fd, data, size, false);
+    if (error == EPIPE && !was_pending) {
+        const timespec now{0, 0};
+        while (sigtimedwait(&pipe_signal, nullptr, &now) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
     return error == 0 ? Outcome{} : failed(SAVE_WRITE_FAILED, error);
 }
 
@@ -241,27 +327,35 @@ Outcome save_new(const std::string& path, const char* data, std::size_t size) {
         if (fstat(fd.get(), &st) != 0) return failed(SAVE_OPEN_FAILED, errno);
         if (!S_ISREG(st.st_mode)) return write_stream(fd.get(), data, size);
         Outcome out = write_in_place(fd.get(), data, size, st);
-        if (out.code == SAVE_DONE && fd.close() != 0) out = failed(SAVE_WRITE_FAILED, errno);
+        const int closed = fd.close();
+        if (out.code == SAVE_DONE && closed != 0) out = failed(SAVE_WRITE_FAILED, closed);
         return out;
     }
+    const Folder folder(folder_of(path));
+    if (!folder.valid()) return failed(SAVE_OPEN_FAILED, folder.error());
     const Replacement r{data, size, nullptr};
-    const Outcome out = replace_by_rename(path, r);
+    const Outcome out = replace_by_rename(folder, name_of(path), r);
     // A new file that cannot be made is a file that cannot be opened.
-    return out.code == kNoTemporary ? failed(SAVE_OPEN_FAILED, out.error) : out;
+    return out.code == kInPlace ? failed(SAVE_OPEN_FAILED, out.error) : out;
 }
 
 Outcome save_existing(const std::string& path, int fd, const char* data, std::size_t size) {
     struct stat st;
     if (fstat(fd, &st) != 0) return failed(SAVE_OPEN_FAILED, errno);
     if (!S_ISREG(st.st_mode)) return write_stream(fd, data, size);
-    if (!is_symlink(path.c_str()) && st.st_nlink == 1) {
-        const Replacement r{data, size, &st};
-        const Outcome out = replace_by_rename(path, r);
-        if (out.code != kNoTemporary) return out;
-        // The folder takes no new file (read-only, no free inodes); the
-        // file itself may still be written.
-    }
-    return write_in_place(fd, data, size, st);
+    const Folder folder(folder_of(path));
+    if (!folder.valid()) return failed(SAVE_OPEN_FAILED, folder.error());
+    const std::string name = name_of(path);
+    struct stat at;
+    if (fstatat(folder.get(), name.c_str(), &at, AT_SYMLINK_NOFOLLOW) != 0)
+        return failed(SAVE_OPEN_FAILED, errno == ENOENT ? kChanged : errno);
+    // A link stays a link and hard links stay: written in place.
+    if (S_ISLNK(at.st_mode) || st.st_nlink > 1) return write_in_place(fd, data, size, st);
+    // The name is replaced only while it is still the file opened.
+    if (!same_file(at, st)) return failed(SAVE_OPEN_FAILED, kChanged);
+    const Replacement r{data, size, &st};
+    const Outcome out = replace_by_rename(folder, name, r);
+    return out.code == kInPlace ? write_in_place(fd, data, size, st) : out;
 }
 
 Outcome save(const char* path, const char* data, std::size_t size) {
@@ -274,6 +368,17 @@ Outcome save(const char* path, const char* data, std::size_t size) {
         const int error = errno;
         if (error != ENOENT || path[std::strlen(path) - 1] == '/') return failed(SAVE_OPEN_FAILED, error);
         return save_new(path, data, size);
+    }
+    struct stat st;
+    if (fstat(fd.get(), &st) != 0) return failed(SAVE_OPEN_FAILED, errno);
+    if (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode)) {
+        // Opened again as a save opens it, creating it if need be, so that
+        // the kernel's checks of such opens apply too: another user's file
+        // or FIFO in a sticky folder (fs.protected_regular, _fifos).
+        const int again = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        const int error = errno;
+        fd.reset(again);
+        if (!fd.valid()) return failed(SAVE_OPEN_FAILED, error);
     }
     Outcome out = save_existing(path, fd.get(), data, size);
     const int closed = fd.close();
@@ -288,6 +393,7 @@ extern "C" int SaveFileSafely(const char* path, const char* data, size_t size, i
     (void)flags;  // POSIX text files end their lines as given
     const Outcome out = save(path, data, size);
     if (out.code != SAVE_DONE && reason != nullptr && reasonsize > 0)
-        std::snprintf(reason, reasonsize, "%s", std::strerror(out.error));
+        std::snprintf(reason, reasonsize, "%s",
+                      out.error == kChanged ? "File changed while it was saved" : std::strerror(out.error));
     return out.code;
 }

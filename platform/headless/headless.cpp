@@ -45,13 +45,11 @@ void HeadlessFrontend::process_events(Events how) {
     switch (how) {
     case Events::Pending:
         return;
-    case Events::Stalled:
-        // The program still has messages to take: the user only moves the
-        // pointer, as a real one would, and acts once it is idle.
-        note_input();
-        return;
     case Events::Brief:
     case Events::Block:
+    case Events::Stalled:
+        // A WaitMessage that leaves queued messages waiting ends only on
+        // new input, as on Windows: the user's next action.
         next_action();
         return;
     }

@@ -26,8 +26,9 @@ public:
     void set_title(HWND hwnd, const std::string& title) override;
     void set_menu_item(HWND hwnd, UINT command, bool grayed) override;
     void present(HWND hwnd, platform::PixelView pixels) override;
-    // Takes the next action whenever the program waits with nothing
-    // queued: one action at a time.
+    // Takes the next action whenever the program waits for input: with
+    // nothing queued, in a modal loop, or in a WaitMessage that leaves
+    // queued messages waiting. One action at a time.
     void process_events(platform::Events how) override;
     void open_message_box(HWND owner, const std::string& text, const std::string& caption, UINT type) override;
     void open_file_dialog(HWND owner, const platform::FileDialogSpec& spec) override;

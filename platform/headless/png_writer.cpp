@@ -1,20 +1,15 @@
 #include "platform/headless/png_writer.h"
 
-#include <cerrno>
 #include <csetjmp>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <png.h>
+#include <string>
 #include <vector>
+
+#include "platform/save.h"
 
 namespace orvantis::headless {
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 void on_png_error(png_structp png, png_const_charp message) {
     auto* error = static_cast<std::string*>(png_get_error_ptr(png));
@@ -24,9 +19,16 @@ void on_png_error(png_structp png, png_const_charp message) {
 
 void on_png_warning(png_structp, png_const_charp) {}
 
+void append_bytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::string*>(png_get_io_ptr(png));
+    out->append(reinterpret_cast<const char*>(data), length);
+}
+
+void flush_nothing(png_structp) {}
+
 // libpng reports errors by longjmp: nothing with a destructor may live in
 // this frame.
-bool encode(std::FILE* file, const std::vector<png_bytep>& rows, int width, int height, std::string& error) {
+bool encode(std::string* out, const std::vector<png_bytep>& rows, int width, int height, std::string& error) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_png_error, on_png_warning);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
@@ -34,7 +36,7 @@ bool encode(std::FILE* file, const std::vector<png_bytep>& rows, int width, int 
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, out, append_bytes, flush_nothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -58,11 +60,13 @@ std::string write_png(const std::string& path, platform::PixelView pixels) {
     std::vector<png_bytep> rows(pixels.height);
     for (int y = 0; y < pixels.height; ++y) rows[y] = rgb.data() + static_cast<std::size_t>(y) * pixels.width * 3;
 
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file) return path + ": " + std::strerror(errno);
+    // Encoded in memory, then saved whole as every file is.
+    std::string bytes;
     std::string error = "cannot encode the image";
-    if (!encode(file.get(), rows, pixels.width, pixels.height, error)) return path + ": " + error;
-    if (std::fclose(file.release()) != 0) return path + ": " + std::strerror(errno);
+    if (!encode(&bytes, rows, pixels.width, pixels.height, error)) return path + ": " + error;
+    char reason[256] = "";
+    if (SaveFileSafely(path.c_str(), bytes.data(), bytes.size(), SAVE_BINARY, reason, sizeof reason) != SAVE_DONE)
+        return path + ": " + reason;
     return "";
 }
 

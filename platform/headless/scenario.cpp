@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 #include <optional>
+#include <strings.h>
 
 namespace orvantis::headless {
 
@@ -29,27 +30,39 @@ Key key_for(char c) {
     return Key{vk, c};
 }
 
+bool same_name(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+
+struct NamedKey {
+    const char* name;
+    UINT vk;
+    char character;  // 0 for keys that produce none
+};
+
+const NamedKey named_keys[] = {
+    {"Space", VK_SPACE, ' '}, {"Return", VK_RETURN, '\r'}, {"Escape", VK_ESCAPE, 27}, {"Tab", VK_TAB, '\t'},
+    {"Backspace", VK_BACK, 8}, {"Left", VK_LEFT, 0},     {"Right", VK_RIGHT, 0},    {"Up", VK_UP, 0},
+    {"Down", VK_DOWN, 0},      {"Shift", VK_SHIFT, 0},   {"Ctrl", VK_CONTROL, 0},   {"Alt", VK_MENU, 0},
+};
+
+// A single printable character stands for itself (so 'a' and 'A' differ);
+// the names of the other keys may be written in any case.
 std::optional<Key> named_key(const std::string& name) {
     if (name.size() == 1 && std::isgraph(static_cast<unsigned char>(name[0]))) return key_for(name[0]);
-    struct Named {
-        const char* name;
-        UINT vk;
-        char character;
-    };
-    static const Named keys[] = {
-        {"Space", VK_SPACE, ' '}, {"Return", VK_RETURN, '\r'}, {"Escape", VK_ESCAPE, 27}, {"Tab", VK_TAB, '\t'},
-        {"Backspace", VK_BACK, 8}, {"Left", VK_LEFT, 0},     {"Right", VK_RIGHT, 0},    {"Up", VK_UP, 0},
-        {"Down", VK_DOWN, 0},      {"Shift", VK_SHIFT, 0},   {"Ctrl", VK_CONTROL, 0},   {"Alt", VK_MENU, 0},
-    };
-    for (const Named& k : keys) {
-        if (name == k.name) return Key{k.vk, k.character};
+    for (const NamedKey& k : named_keys) {
+        if (same_name(name, k.name)) return Key{k.vk, k.character};
     }
-    if (name.size() >= 2 && name[0] == 'F' && name.find_first_not_of("0123456789", 1) == std::string::npos &&
-        name.size() <= 3) {
+    if (name.size() >= 2 && name.size() <= 3 && (name[0] == 'F' || name[0] == 'f') &&
+        name.find_first_not_of("0123456789", 1) == std::string::npos) {
         const int n = std::stoi(name.substr(1));
         if (n >= 1 && n <= 12) return Key{vk_f1 + n - 1, 0};
     }
     return std::nullopt;
+}
+
+std::string key_names() {
+    std::string names;
+    for (const NamedKey& k : named_keys) names += std::string(k.name) + ", ";
+    return names + "F1 to F12";
 }
 
 Action parse_line(const std::string& line, const std::string& where) {
@@ -86,7 +99,9 @@ Action parse_line(const std::string& line, const std::string& where) {
     }
     if (word == "key") {
         const std::optional<Key> key = named_key(trimmed_arg);
-        if (!key) throw fail("unknown key '" + trimmed_arg + "'");
+        if (!key) {
+            throw fail("unknown key '" + trimmed_arg + "': a key is a printable character or one of " + key_names());
+        }
         a.kind = ActionKind::Keys;
         a.keys.push_back(*key);
         return a;

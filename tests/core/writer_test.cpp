@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,30 @@ TEST_F(Writer, OneSegmentIsALeaf)
     std::string tree = WrittenTree();
     EXPECT_NE(tree.find("# nodes:, 1\n0,1, 131072,-65535, 0,65536, -1,-1, 7\n"), std::string::npos) << tree;
     EXPECT_NE(tree.find("# vertices:, 2\n0,0\n65536,0\n---"), std::string::npos) << tree;
+}
+
+TEST_F(Writer, WidestNumbersFitTheText)
+{
+    // Every number at its widest: eleven characters, signs included.
+    std::vector<VERTEX_TYPE> vertices;
+    std::vector<Segment> segments;
+    for (int i = 0; i < 200; i++)
+        vertices.push_back({-32767.9 + i * 1e-3, i % 2 ? -32767.9 : 32767.9});
+    for (int i = 0; i + 1 < 200; i += 2)
+        segments.push_back({i, i + 1, -32767.9, -32767.8, -2147483647 - 1});
+    ASSERT_NE(LoadAndCompile(LineList(vertices, segments)), nullptr);
+    size_t length = 0;
+    char* text = FormatBSPTree(&length);
+    ASSERT_NE(text, nullptr);
+    std::string formed(text, length);
+    std::free(text);
+    EXPECT_NE(formed.find("\n-2147477093,2147477094\n"), std::string::npos);
+    EXPECT_NE(formed.find(", -2147477093,-2147470540, 0,65536, "), std::string::npos);
+    EXPECT_NE(formed.find(", -2147483648\n"), std::string::npos);
+    const std::string trailer = "------------------------------\nEnd of file\n------------------------------\n";
+    ASSERT_GE(formed.size(), trailer.size());
+    EXPECT_EQ(formed.compare(formed.size() - trailer.size(), trailer.size(), trailer), 0);
+    EXPECT_EQ(formed, WrittenTree());
 }
 
 TEST_F(Writer, SavesThroughATemporaryFileAndReplacesTheOld)

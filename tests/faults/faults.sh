@@ -127,7 +127,7 @@ load_compile=$'menu 2\nopen room.lin\nmenu 4\nok\nmenu 3'
 
 # --- Saving to a full device: written in place, and left a device.
 dir=$(fresh device)
-compile device-full "$dir" 3 "$write_failed" room.lin /dev/full
+compile device-full "$dir" 3 "$write_failed"$'\n/dev/full: No space left on device' room.lin /dev/full
 check device-full is_full_device /dev/full
 headless device-full-dialog "$dir" "Successful compile"$'\n'"Failed to write output BSP file" <<<"$load_compile"$'\nsave /dev/full\nok\nmenu 1'
 check device-full-dialog is_full_device /dev/full
@@ -137,7 +137,7 @@ check device-full-dialog is_full_device /dev/full
 if mknod "$work/device/full" c 1 7 2>/dev/null; then
   chmod 666 "$work/device/full"
   before=$(listing "$dir")
-  compile own-device-full "$dir" 3 "$write_failed" room.lin full
+  compile own-device-full "$dir" 3 "$write_failed"$'\nfull: No space left on device' room.lin full
   check own-device-full is_full_device "$dir/full"
   same_listing own-device-full "$dir" "$before"
 else
@@ -153,8 +153,8 @@ chmod 444 "$dir/out/read-only.txt"
 chmod 666 "$dir/out/writable.txt"
 chmod 555 "$dir/out"
 before=$(listing "$dir/out")
-compile no-write-folder "$dir" 3 "$open_failed" unprivileged room.lin out/new.txt
-compile read-only-file-in-it "$dir" 3 "$open_failed" unprivileged room.lin out/read-only.txt
+compile no-write-folder "$dir" 3 "$open_failed"$'\nout/new.txt: Permission denied' unprivileged room.lin out/new.txt
+compile read-only-file-in-it "$dir" 3 "$open_failed"$'\nout/read-only.txt: Permission denied' unprivileged room.lin out/read-only.txt
 same_listing no-write-folder "$dir/out" "$before"
 headless no-write-folder-dialog "$dir" "Successful compile"$'\n'"Failed to open output BSP file" unprivileged \
   <<<"$load_compile"$'\nsave out/new.txt\nok\nmenu 1'
@@ -168,7 +168,7 @@ dir=$(fresh folder-output)
 mkdir "$dir/trees"
 printf 'old tree\n' >"$dir/trees/kept.txt"
 before=$(listing "$dir")
-compile folder-output "$dir" 3 "$open_failed" room.lin trees
+compile folder-output "$dir" 3 "$open_failed"$'\ntrees: Is a directory' room.lin trees
 headless folder-output-dialog "$dir" "Successful compile"$'\n'"Failed to open output BSP file" \
   <<<"$load_compile"$'\nsave trees\nok\nmenu 1'
 same_listing folder-output "$dir" "$before"
@@ -178,16 +178,16 @@ same_listing folder-output "$dir" "$before"
 dir=$(fresh size-limit)
 printf 'old tree\n' >"$dir/tree.txt"
 before=$(listing "$dir")
-compile size-limit-over-old "$dir" 3 "$write_failed" limited room.lin tree.txt
+compile size-limit-over-old "$dir" 3 "$write_failed"$'\ntree.txt: File too large' limited room.lin tree.txt
 same_listing size-limit-over-old "$dir" "$before"
-compile size-limit-new-file "$dir" 3 "$write_failed" limited room.lin new.txt
+compile size-limit-new-file "$dir" 3 "$write_failed"$'\nnew.txt: File too large' limited room.lin new.txt
 same_listing size-limit-new-file "$dir" "$before"
 # Through a link: the link stays, and so does the file it names.
 mkdir "$dir/trees"
 printf 'old tree\n' >"$dir/trees/real.txt"
 ln -s trees/real.txt "$dir/link.txt"
 before=$(listing "$dir")
-compile size-limit-through-link "$dir" 3 "$write_failed" limited room.lin link.txt
+compile size-limit-through-link "$dir" 3 "$write_failed"$'\nlink.txt: File too large' limited room.lin link.txt
 same_listing size-limit-through-link "$dir" "$before"
 check size-limit-through-link test -L "$dir/link.txt"
 
@@ -223,9 +223,9 @@ chmod 000 "$dir/secret.lin"
 printf 'old tree\n' >"$dir/tree.txt"
 chmod 666 "$dir/tree.txt"
 before=$(listing "$dir")
-compile load-folder "$dir" 1 "folder.lin:1: Failed to read input line file" folder.lin tree.txt
-compile load-unreadable "$dir" 1 "secret.lin: Failed to open input line file" unprivileged secret.lin tree.txt
-compile load-missing "$dir" 1 "nowhere.lin: Failed to open input line file" nowhere.lin tree.txt
+compile load-folder "$dir" 1 $'folder.lin:1: Failed to read input line file\nfolder.lin: Is a directory' folder.lin tree.txt
+compile load-unreadable "$dir" 1 $'secret.lin: Failed to open input line file\nsecret.lin: Permission denied' unprivileged secret.lin tree.txt
+compile load-missing "$dir" 1 $'nowhere.lin: Failed to open input line file\nnowhere.lin: No such file or directory' nowhere.lin tree.txt
 same_listing load-failures "$dir" "$before"
 # The desktop program shows the dialog again after each.
 headless load-folder-dialog "$dir" "Failed to read input line file" <<<$'menu 2\nopen folder.lin\nok\ncancel\nmenu 1'

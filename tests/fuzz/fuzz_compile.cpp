@@ -15,6 +15,7 @@
 #include "src/linetest.h"
 #include "src/model.h"
 #include "src/output.h"
+#include "src/treecheck.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -210,6 +211,25 @@ std::string Write()
     return text;
 }
 
+// The written file, read back, passes every check with the list that
+// the model still holds.
+void CheckReadBack(const std::string& text)
+{
+    std::FILE* infile = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    FUZZ_CHECK(infile != nullptr);
+    BSPTREEFILE_TYPE tree;
+    FUZZ_CHECK(ReadBSPTreeFile(infile, &tree) == TREEFILE_READ);
+    std::fclose(infile);
+    CheckBSPTree(&tree, 1);
+    for (int i = 0; i < tree.numproblems; i++) {
+        char text[256];
+        std::snprintf(text, sizeof text, tree.pproblems[i].text, tree.pproblems[i].argument);
+        std::fprintf(stderr, "written tree:%ld: %s\n", tree.pproblems[i].line, text);
+    }
+    FUZZ_CHECK(tree.numproblems == 0 && !tree.outofmemory);
+    FreeBSPTreeFile(&tree);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -245,8 +265,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // the pieces split off them.
     CheckPieces();
     // A tree refused for its values holds one past the 16.16 range.
-    if (TreeFitsFixedPoint())
-        CheckWritten(Write());
+    if (TreeFitsFixedPoint()) {
+        std::string text = Write();
+        CheckWritten(text);
+        CheckReadBack(text);
+    }
     else
         FUZZ_CHECK(LargestMagnitude() > 32767.0);
     return 0;

@@ -1,6 +1,6 @@
-// orvantis-headless on a small program of its own: the scenario language,
-// the delivery of actions, the transcript, planned failures, shots, the
-// gdi log and the exit status.
+// The headless runner on a small program of its own: the scenario
+// language, the delivery of actions, the transcript, planned failures,
+// shots, the gdi log and the exit status.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/faults.h"
 #include "platform/core/state.h"
 #include "platform/headless/runner.h"
 
@@ -19,6 +20,12 @@ namespace orvantis::test {
 namespace {
 
 const std::string shown = "title \"TINY\"\nshow\nsize 342x296\n";
+
+// The `nth` call of `service` fails; "pool" makes the `nth` pool's allocation fail.
+struct Planned {
+    const char* service;
+    unsigned nth;
+};
 
 class Runner : public ::testing::Test {
 protected:
@@ -38,19 +45,25 @@ protected:
         std::string errors;
     };
 
-    Result run(const std::string& scenario, std::vector<std::string> options = {}) {
+    Result run(const std::string& scenario, std::vector<Planned> failures = {}, headless::Run settings = {}) {
         platform::core::reset();
         FailPoolNumber = 0;
-        const std::string file = dir + "/scenario.scn";
-        std::ofstream(file) << scenario;
-        std::vector<std::string> args = {"orvantis-headless"};
-        args.insert(args.end(), options.begin(), options.end());
-        args.push_back(file);
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
+        for (const Planned& f : failures) {
+            if (std::string(f.service) == "pool") {
+                FailPoolNumber = static_cast<int>(f.nth);
+            } else {
+                platform::fail_call(*platform::service_named(f.service), f.nth);
+            }
+        }
+        settings.scenario = dir + "/scenario.scn";
+        std::ofstream(settings.scenario) << scenario;
+        return play(settings);
+    }
+
+    Result play(const headless::Run& settings) {
         std::FILE* out = std::tmpfile();
         testing::internal::CaptureStderr();
-        const int code = headless::run_headless(static_cast<int>(argv.size()), argv.data(), &FailPoolNumber, out);
+        const int code = headless::run_scenario(settings, out);
         Result r{code, "", testing::internal::GetCapturedStderr()};
         std::rewind(out);
         for (int c; (c = std::fgetc(out)) != EOF;) r.transcript += static_cast<char>(c);
@@ -64,7 +77,7 @@ protected:
 struct Case {
     const char* name;
     const char* scenario;
-    std::vector<std::string> options;
+    std::vector<Planned> failures;
     std::string transcript;  // after the window is shown, unless it starts with '='
     int code;
 };
@@ -73,7 +86,7 @@ class Scenarios : public Runner, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(Scenarios, PrintWhatAUserWouldSee) {
     const Case& c = GetParam();
-    const Result r = run(c.scenario, c.options);
+    const Result r = run(c.scenario, c.failures);
     const std::string expected = c.transcript[0] == '=' ? c.transcript.substr(1) : shown + c.transcript;
     EXPECT_EQ(r.transcript, expected);
     EXPECT_EQ(r.code, c.code);
@@ -102,31 +115,33 @@ INSTANTIATE_TEST_SUITE_P(
              "open-dialog \"*.lin\"\nmessage \"failed 3003\"\nexit 7\n", 7},
         Case{"keys_without_a_character_do_not_end_a_poll", "menu 5\nkey Left\nkey F12\nkey Shift\nkey q\n", {},
              "title \"key q\"\nexit 7\n", 7},
+        Case{"key_names_in_any_case", "menu 5\nkey LEFT\nkey f12\nkey space\n", {}, "title \"key  \"\nexit 7\n", 7},
         Case{"typed_ahead_keys_arrive_together", "menu 5\ntype xy\n", {}, "title \"key x\"\nexit 7\n", 7},
+        Case{"a_wait_that_leaves_messages_queued_takes_the_next_action", "key F2\nmenu 3\nmenu 1\n", {},
+             "grayed 3\ntitle \"awake\"\nexit 7\n", 7},
         Case{"minimise_and_restore", "minimize\nminimize\nrestore\nrestore\n", {}, "size 0x0\nsize 342x296\nexit 7\n",
              7},
         Case{"strings_come_from_the_script", "menu 6\n", {}, "title \"Line files (*.LIN)|*.LIN|\"\nexit 7\n", 7},
-        Case{"planned_string_failure", "menu 6\n", {"--fail", "LoadStringA"}, "title \"no string\"\nexit 7\n", 7},
-        Case{"planned_class_failure", "", {"--fail", "RegisterClassA:1"}, "=exit 0\n", 0},
-        Case{"planned_window_failure", "ok\n", {"--fail", "CreateWindowExA"}, "=message \"no window\"\nexit 0\n", 0},
-        Case{"planned_bitmap_failure", "", {"--fail", "CreateCompatibleBitmap"}, "exit 3\n", 3},
+        Case{"planned_string_failure", "menu 6\n", {{"LoadStringA", 1}}, "title \"no string\"\nexit 7\n", 7},
+        Case{"planned_class_failure", "", {{"RegisterClassA", 1}}, "=exit 0\n", 0},
+        Case{"planned_window_failure", "ok\n", {{"CreateWindowExA", 1}}, "=message \"no window\"\nexit 0\n", 0},
+        Case{"planned_bitmap_failure", "", {{"CreateCompatibleBitmap", 1}}, "exit 3\n", 3},
         Case{"planned_dialog_failure_on_the_second_call", "menu 2\ncancel\nmenu 2\nok\n",
-             {"--fail", "GetOpenFileNameA:2"},
+             {{"GetOpenFileNameA", 2}},
              "open-dialog \"*.lin\"\ntitle \"cancelled\"\nmessage \"failed ffff\"\nexit 7\n", 7},
-        Case{"planned_pool_failure", "ok\n", {"--fail", "pool:2"}, "=message \"pool 2 failed\"\nexit 0\n", 0}),
+        Case{"planned_pool_failure", "ok\n", {{"pool", 2}}, "=message \"pool 2 failed\"\nexit 0\n", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Stop {
     const char* name;
     const char* scenario;
-    std::vector<std::string> options;
     const char* error;  // part of the message on stderr
 };
 
 class Stops : public Runner, public ::testing::WithParamInterface<Stop> {};
 
 TEST_P(Stops, ExitWithTwoAndSayWhy) {
-    const Result r = run(GetParam().scenario, GetParam().options);
+    const Result r = run(GetParam().scenario);
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.errors.find(GetParam().error), std::string::npos) << r.errors;
     EXPECT_EQ(r.transcript.find("exit"), std::string::npos);
@@ -134,22 +149,39 @@ TEST_P(Stops, ExitWithTwoAndSayWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runner, Stops,
-    ::testing::Values(Stop{"box_left_open", "menu 4\n", {}, "actions ran out while a message box is open"},
-                      Stop{"dialog_left_open", "menu 2\n", {}, "actions ran out while a file dialog is open"},
-                      Stop{"save_without_a_save_dialog", "menu 2\nsave x\n", {}, "'save' while no save dialog is open"},
-                      Stop{"ok_without_a_box", "ok\n", {}, "'ok' while no message box is open"},
-                      Stop{"unknown_action", "menu 1\ndance\n", {}, "scenario.scn:2: unknown action 'dance'"},
-                      Stop{"menu_out_of_range", "menu 9\n", {}, "scenario.scn:1: menu takes an item number"},
-                      Stop{"unknown_key", "key Enter\n", {}, "scenario.scn:1: unknown key 'Enter'"},
-                      Stop{"argument_where_none_belongs", "ok now\n", {}, "'ok' takes no argument"},
-                      Stop{"shot_without_a_folder", "shot a\n", {}, "needs --shots DIR"},
-                      Stop{"unknown_service", "", {"--fail", "Sleep"}, "NAME is one of"},
-                      Stop{"zero_count", "", {"--fail", "LoadStringA:0"}, "N must be a positive number"},
-                      Stop{"unknown_option", "", {"--fast", "1"}, "unknown option --fast"}),
+    ::testing::Values(Stop{"box_left_open", "menu 4\n", "actions ran out while a message box is open"},
+                      Stop{"dialog_left_open", "menu 2\n", "actions ran out while a file dialog is open"},
+                      Stop{"save_without_a_save_dialog", "menu 2\nsave x\n", "'save' while no save dialog is open"},
+                      Stop{"ok_without_a_box", "ok\n", "'ok' while no message box is open"},
+                      Stop{"unknown_action", "menu 1\ndance\n", "scenario.scn:2: unknown action 'dance'"},
+                      Stop{"menu_out_of_range", "menu 9\n", "scenario.scn:1: menu takes an item number"},
+                      Stop{"unknown_key", "key Enter\n",
+                           "scenario.scn:1: unknown key 'Enter': a key is a printable character or one of Space, "
+                           "Return, Escape, Tab, Backspace, Left, Right, Up, Down, Shift, Ctrl, Alt, F1 to F12\n"},
+                      Stop{"argument_where_none_belongs", "ok now\n", "'ok' takes no argument"},
+                      Stop{"shot_without_a_folder", "shot a\n", "needs --shots DIR"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Runner, AScenarioThatCannotBeReadStopsWithTheReason) {
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {dir, "Is a directory"},
+        {"/proc/self/mem", "Input/output error"},  // opens, but reading it fails
+        {dir + "/missing.scn", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        platform::core::reset();
+        const Result r = play({c.path, "", ""});
+        EXPECT_EQ(r.code, 2) << c.path;
+        EXPECT_EQ(r.errors, "orvantis-headless: " + c.path + ": " + c.reason + "\n");
+        EXPECT_EQ(r.transcript, "") << "nothing runs";
+    }
+}
+
 TEST_F(Runner, ShotsAreTheClientPixels) {
-    const Result r = run("shot first\n", {"--shots", dir + "/shots"});
+    const Result r = run("shot first\n", {}, {"", dir + "/shots", ""});
     ASSERT_EQ(r.code, 7) << r.errors;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -171,7 +203,7 @@ TEST_F(Runner, ShotsAreTheClientPixels) {
 
 TEST_F(Runner, GdiLogHasEveryLineOnTheSurfaceAndEveryCopy) {
     const std::string log = dir + "/gdi.log";
-    const Result r = run("minimize\nrestore\n", {"--gdi-log", log});
+    const Result r = run("minimize\nrestore\n", {}, {"", "", log});
     ASSERT_EQ(r.code, 7) << r.errors;
     std::ifstream in(log);
     const std::string text(std::istreambuf_iterator<char>(in), {});

@@ -3,6 +3,7 @@
 // reach the boxes, dialogs, waits and drawing the runner must serve.
 //   1 exit   2 open dialog   3 save dialog   4 box, then enables 3
 //   5 poll until a character   6 load string 100 into the title
+//   F2: WaitMessage with a message still queued, then the title "awake"
 #include <cstdio>
 #include <cstring>
 
@@ -53,6 +54,16 @@ void file_dialog(bool save) {
     }
 }
 
+// What a user's next input must end: the queue holds a message the
+// program has already seen.
+void wait_with_a_message_queued() {
+    PostMessageA(window, WM_COMMAND, 0, 0);  // command 0 does nothing
+    MSG m;
+    PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);
+    WaitMessage();
+    SetWindowTextA(window, "awake");
+}
+
 void poll_for_character() {
     typed = 0;
     MSG m;
@@ -96,6 +107,9 @@ LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     }
     case WM_CHAR:
         typed = static_cast<char>(wParam);
+        return 0;
+    case WM_KEYDOWN:
+        if (wParam == VK_F1 + 1) wait_with_a_message_queued();  // F2
         return 0;
     case WM_DESTROY:
         window = nullptr;
@@ -166,7 +180,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     while (GetMessageA(&m, nullptr, 0, 0)) {
         TranslateMessage(&m);
         DispatchMessageA(&m);
-        WaitMessage();
     }
     return static_cast<int>(m.wParam);
 }

@@ -1,4 +1,4 @@
-# cmake --install into a fresh prefix puts the three programs, the desktop
+# cmake --install into a fresh prefix puts the programs, the desktop
 # entry and the examples where a desktop looks for them.
 # -DBUILD=<build folder> -DPREFIX=<empty folder> -DBINDIR=... -DDATADIR=...
 file(REMOVE_RECURSE ${PREFIX})
@@ -7,7 +7,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
-foreach(program orvantis orvantis-compile orvantis-headless)
+foreach(program orvantis orvantis-compile orvantis-headless orvantis-import orvantis-tree)
   if(NOT EXISTS ${PREFIX}/${BINDIR}/${program} OR IS_DIRECTORY ${PREFIX}/${BINDIR}/${program})
     message(FATAL_ERROR "not installed: ${BINDIR}/${program}")
   endif()
