@@ -61,8 +61,17 @@ for wad in freedoom1 freedoom2; do
     glbsp_ms=$(ms_since "$start")
     read -r glbsp_splits glbsp_depth < <(python3 "$root/scripts/wad-map.py" stats "$work/nodes.wad" "$map")
 
+    # The same walls as ORVANTIS sees them: each segment a one-sided line.
+    python3 "$root/scripts/wad-map.py" from-lin "$work/$map.lin" "$work/walls.wad"
+    start=$(now_ns)
+    glbsp -q -xr -xp "$work/walls.wad" -o "$work/nodes.wad" >"$work/glbsp.log" 2>&1 || {
+      echo "freedoom-table: $wad $map: glbsp failed on the walls: $(tail -n 5 "$work/glbsp.log")" >&2
+      exit 1
+    }
+    walls_ms=$(ms_since "$start")
+
     rows+=("| $wad $map | $(stat_of segments) | $(stat_of splits) | $glbsp_splits | $(stat_of depth) | $glbsp_depth \
-| $(stat_of 'compile time') | $run_ms | $glbsp_ms |")
+| $(stat_of 'compile time') | $run_ms | $glbsp_ms | $walls_ms |")
     rm -f "$work/$map.lin" "$work/$map.txt"
   done
 done
@@ -90,9 +99,10 @@ out=$(mktemp "$root/docs/.freedoom-table.XXXXXX")
   echo "| ORVANTIS compile ms | the compile alone, as \`--stats\` reports it, with the default \`--jobs\` (one thread a processor) |"
   echo "| ORVANTIS run ms | the whole \`orvantis-compile --pool auto --stats\` process: read, compile, save |"
   echo "| glBSP run ms | the whole \`glbsp -q -xr -xp\` process on a PWAD of the map alone: read, GL and normal nodes, BLOCKMAP, save (no REJECT) |"
+  echo "| glBSP walls ms | the same on the walls ORVANTIS compiles, each segment a one-sided line (\`scripts/wad-map.py from-lin\`) |"
   echo
-  echo "| Map | Linedefs | ORVANTIS splits | glBSP splits | ORVANTIS depth | glBSP depth | ORVANTIS compile ms | ORVANTIS run ms | glBSP run ms |"
-  echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
+  echo "| Map | Linedefs | ORVANTIS splits | glBSP splits | ORVANTIS depth | glBSP depth | ORVANTIS compile ms | ORVANTIS run ms | glBSP run ms | glBSP walls ms |"
+  echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
   printf '%s\n' "${rows[@]}"
 } >"$out"
 chmod 644 "$out"

@@ -5,6 +5,8 @@
                                        the lumps a node builder reads
   wad-map.py stats NODES.wad MAP       prints "SPLITS DEPTH" of the normal
                                        nodes glBSP wrote for MAP
+  wad-map.py from-lin LIST.lin OUT.wad a PWAD of map MAP01 whose walls are
+                                       the list's segments as one-sided lines
 """
 import struct
 import sys
@@ -37,9 +39,7 @@ def read_map(path, name):
     sys.exit(f"{path}: {name}: no such map")
 
 
-def extract(path, name, out):
-    marker, lumps = read_map(path, name)
-    chosen = [(marker, b"")] + [(lump, lumps[lump]) for lump in KEPT if lump in lumps]
+def write_wad(out, chosen):
     body = b"".join(data for _, data in chosen)
     directory, offset = b"", 12
     for lump, data in chosen:
@@ -47,6 +47,34 @@ def extract(path, name, out):
         offset += len(data)
     with open(out, "wb") as f:
         f.write(struct.pack("<4sii", b"PWAD", len(chosen), 12 + len(body)) + body + directory)
+
+
+def extract(path, name, out):
+    marker, lumps = read_map(path, name)
+    write_wad(out, [(marker, b"")] + [(lump, lumps[lump]) for lump in KEPT if lump in lumps])
+
+
+def from_lin(path, out):
+    """Each segment a one-sided line, its right side in a sector of its
+    wall top and bottom: the walls a node builder sees as the list's."""
+    with open(path) as f:
+        rows = [[int(v) for v in line.replace(",", " ").split()] for line in f if line.strip()]
+    end = next(i for i, row in enumerate(rows) if row[0] == 2147483647)
+    vertices, segments = rows[:end], [row for row in rows[end + 1:] if row[0] != 2147483647]
+    if any(not -32768 <= v < 32768 for x, y in vertices for v in (x, y)):
+        sys.exit(f"{path}: a vertex beyond the 16-bit coordinates of a WAD")
+    sectors, sides, lines = {}, b"", b""
+    for i, (start, end_vertex, top, bottom, _) in enumerate(segments):
+        sector = sectors.setdefault((top, bottom), len(sectors))
+        sides += struct.pack("<hh8s8s8sh", 0, 0, b"-", b"-", b"STARTAN3", sector)
+        lines += struct.pack("<HHhhhHH", start, end_vertex, 1, 0, 0, i, 0xFFFF)
+    sector_lumps = b"".join(struct.pack("<hh8s8shhh", bottom, top, b"FLOOR4_8", b"CEIL3_5", 160, 0, 0)
+                            for (top, bottom) in sectors)
+    x, y = vertices[0] if vertices else (0, 0)
+    things = struct.pack("<hhhhh", x, y, 0, 1, 7)
+    write_wad(out, [("MAP01", b""), ("THINGS", things), ("LINEDEFS", lines), ("SIDEDEFS", sides),
+                    ("VERTEXES", b"".join(struct.pack("<hh", x, y) for x, y in vertices)),
+                    ("SECTORS", sector_lumps)])
 
 
 def stats(path, name):
@@ -77,5 +105,7 @@ if __name__ == "__main__":
         extract(*sys.argv[2:])
     elif len(sys.argv) == 4 and sys.argv[1] == "stats":
         stats(*sys.argv[2:])
+    elif len(sys.argv) == 4 and sys.argv[1] == "from-lin":
+        from_lin(*sys.argv[2:])
     else:
         sys.exit(__doc__)

@@ -81,7 +81,8 @@ void PointOnSegment(const LINESEG_TYPE* precord, double u, double* px, double* p
  * test holds: negative in front, positive behind. */
 double SideValue(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest, double x, double y);
 
-/* The side of a piece that the splitter's line does not cross inside it:
+/* The side of a piece that the splitter's line does not cross inside it,
+ * ptest being the line test of the piece's segment against that line:
  * its start point decides, then its end point; when both lie within the
  * tolerance of the line, the sign of numer does, as for a parallel
  * record. Partitioning and the clipped splitter walk both use this, so

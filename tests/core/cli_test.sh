@@ -184,13 +184,17 @@ else
   echo "note: no script(1) here; progress on a terminal is not tried"
 fi
 
-# Real maps load, compile and save within the pools (the three largest
-# whole maps are beyond them).
+# Real maps load, compile and save: within the default pools, but for
+# the three largest whole maps, which need --pool auto; on one thread and
+# on several, the same tree.
 for map in "$src"/tests/data/freedoom/*.lin; do
   name=$(basename "$map" .lin)
-  case $name in *-MAP20-full | *-E1M5-full | *-MAP12-full) continue ;; esac
-  check "$name" 0 "Successful compile" "$map" "$name.txt"
+  pool=()
+  case $name in *-MAP20-full | *-E1M5-full | *-MAP12-full) pool=(--pool auto) ;; esac
+  check "$name" 0 "Successful compile" "${pool[@]}" --jobs 1 "$map" "$name.txt"
   head -n 1 "$work/$name.txt" | grep -q '^2D BSP Tree Version, 1$' && pass || fail "$name header"
+  check "$name-jobs" 0 "Successful compile" "${pool[@]}" --jobs 4 "$map" "$name-4.txt"
+  same "$name-jobs" "$work/$name-4.txt" "$work/$name.txt"
 done
 
 finish

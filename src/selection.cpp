@@ -1,0 +1,1017 @@
+/* Splitter selection.
+ *
+ * A candidate's count over a list depends only on the candidate's whole
+ * segment and on the list, and its line can split a piece only where it
+ * crosses the piece's whole segment strictly between the segment's ends
+ * (0 < t < 1), at the same t for every piece of that segment. So the
+ * first time a piece is a candidate it collects its list of crossings:
+ * the segments of the list whose pieces its line splits. An entry for
+ * which no piece of a later list contains t cannot count in any list
+ * below that one, since those hold only parts of its pieces: the
+ * candidate drops it, and a losing candidate usually stops after its
+ * first entry or two. A list holds at most ListCapacity entries; one cut
+ * there is collected again, from the list at hand, when its entries run
+ * out. The result is the same, to the bit, as counting every record of
+ * the list.
+ *
+ *   Work arrays
+ *   Segments of the compile
+ *   Bounding-volume hierarchy over the segments
+ *   The list being chosen from
+ *   Lists of crossings
+ *   Counting a candidate
+ *   Choosing
+ *   Worker threads
+ *   ChooseSplitter
+ */
+#include "src/selection.h"
+
+#include <algorithm>
+#include <atomic>
+#include <limits.h>
+#include <math.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+#ifndef _WIN32
+#include <pthread.h>
+#include <signal.h>
+#endif
+
+#include "src/compiler.h"
+#include "src/linetest.h"
+#include "src/model.h"
+
+int CrossingsPerRecord = 32;
+int ParallelListLength = 512;
+unsigned long long SelectionLineTests = 0;
+unsigned long long SelectionEntryChecks = 0;
+
+/* Work arrays */
+
+/* One segment of the compile: the start and end vertex that some loaded
+ * record names. Its pieces share its line. */
+typedef struct SEGMENT_TAG {
+    SPLITLINE_TYPE line;   /* the segment as a splitter */
+    double px, py, qx, qy; /* its end points, as a record */
+    double cull;           /* a box whose side values all lie beyond this holds no crossing */
+} SEGMENT_TYPE;
+
+/* Where a segment stands in the list being chosen from. */
+typedef struct INLIST_TAG {
+    unsigned stamp;        /* ListStamp while a piece of the segment is in the list */
+    int head;              /* that piece's slot; ~slot when the list holds more pieces of it */
+    double tstart, tend;   /* that piece's range */
+} INLIST_TYPE;
+
+/* What selection knows of the record in one slot of the compiled pool. */
+typedef struct PIECE_TAG {
+    unsigned generation;   /* Generation when this was set */
+    int startvertex;       /* the record's segment when this was set */
+    int endvertex;
+    int segment;           /* index in Segments, or -1 */
+    int begin;             /* its list of crossings in Crossings, or LIST_NONE, LIST_NO_ROOM */
+    int live;              /* entries of the list not yet found dead */
+    int cut;               /* the list was cut at ListCapacity: crossings beyond it may count */
+    int next;              /* another piece of the same segment in the list, or -1 */
+} PIECE_TYPE;
+
+enum { LIST_NONE = -1, LIST_NO_ROOM = -2 };
+
+/* One record of the list being chosen from, in list order. */
+typedef struct LISTRECORD_TAG {
+    LINESEG_TYPE* precord;
+    double tend;           /* the record's tend when chosen from: partitioning changes it when it splits */
+    int slot;              /* in the compiled pool, or -1 */
+    int candidate;         /* 0 when an earlier record of the list has the same segment */
+} LISTRECORD_TYPE;
+
+/* The hash table from start and end vertex to segment. */
+typedef struct SEGMENTKEY_TAG {
+    int startvertex;
+    int endvertex;
+    int segment;
+    unsigned generation;
+} SEGMENTKEY_TYPE;
+
+/* A node of the hierarchy: the box of its segments; a leaf when count
+ * is not 0 (BvhOrder[first] on), else its children are the next node
+ * and node first. */
+typedef struct BVHNODE_TAG {
+    double minx, miny, maxx, maxy;
+    int first;
+    int count;
+} BVHNODE_TYPE;
+
+/* What one thread needs to count candidates. */
+typedef struct WORKER_TAG {
+    int* pscratch;         /* a list of crossings being collected */
+    int scratchsize;
+    unsigned long long linetests;
+    unsigned long long entrychecks;
+} WORKER_TYPE;
+
+#define MAX_JOBS 256
+
+static int WorkRecords = 0;
+static int ListCapacity = 0;     /* CrossingsPerRecord when the work arrays were made */
+static SEGMENT_TYPE* Segments = NULL;
+static INLIST_TYPE* InList = NULL;
+static PIECE_TYPE* Pieces = NULL;
+static LISTRECORD_TYPE* ListRecords = NULL;
+static SEGMENTKEY_TYPE* SegmentKeys = NULL;
+static unsigned SegmentKeySize = 0; /* a power of two, over twice the records */
+static BVHNODE_TYPE* BvhNodes = NULL;
+static int* BvhOrder = NULL;
+static int* Crossings = NULL;       /* ListCapacity entries for every slot */
+static long long CrossingCapacity = 0;
+static std::atomic<long long> CrossingsUsed(0);
+static WORKER_TYPE Workers[MAX_JOBS];
+
+static int NumSegments = 0;
+static int NumBvhNodes = 0;
+static unsigned Generation = 0;  /* one per compile; 0 when none started */
+static unsigned ListStamp = 0;   /* one per list chosen from */
+static int SeenSlots = 0;        /* slots below it were there at the last call, or registered */
+static int ListLength = 0;       /* records in ListRecords */
+static double ListMinX, ListMinY, ListMaxX, ListMaxY; /* the box of the list's whole segments */
+static int ListKnown = 0;        /* ListRecords holds the list of the last call of this compile */
+
+static void FreeSelectionWork(void)
+{
+    free(Segments);
+    free(InList);
+    free(Pieces);
+    free(ListRecords);
+    free(SegmentKeys);
+    free(BvhNodes);
+    free(BvhOrder);
+    free(Crossings);
+    Segments = NULL;
+    InList = NULL;
+    Pieces = NULL;
+    ListRecords = NULL;
+    SegmentKeys = NULL;
+    BvhNodes = NULL;
+    BvhOrder = NULL;
+    Crossings = NULL;
+    WorkRecords = 0;
+}
+
+/* Room for a list of crossings being collected. */
+static int ReserveScratch(WORKER_TYPE* pw, int entries)
+{
+    int* pscratch;
+    if (pw->scratchsize >= entries && pw->pscratch != NULL)
+        return 1;
+    pscratch = (int*)malloc((size_t)(entries > 0 ? entries : 1) * sizeof(int));
+    if (pscratch == NULL)
+        return 0;
+    free(pw->pscratch);
+    pw->pscratch = pscratch;
+    pw->scratchsize = entries;
+    return 1;
+}
+
+int AllocateSelectionWork(int records)
+{
+    unsigned size = 1;
+    int capacity = CrossingsPerRecord > 0 ? CrossingsPerRecord : 0;
+    long long entries = (long long)records * capacity;
+    while (size < 2u * (unsigned)records)
+        size *= 2;
+    FreeSelectionWork();
+    Generation = 0;
+    /* Crossings is not zero-filled: only the part a compile uses is
+     * ever touched. */
+    Segments = (SEGMENT_TYPE*)calloc((size_t)records, sizeof(SEGMENT_TYPE));
+    InList = (INLIST_TYPE*)calloc((size_t)records, sizeof(INLIST_TYPE));
+    Pieces = (PIECE_TYPE*)calloc((size_t)records, sizeof(PIECE_TYPE));
+    ListRecords = (LISTRECORD_TYPE*)calloc((size_t)records, sizeof(LISTRECORD_TYPE));
+    SegmentKeys = (SEGMENTKEY_TYPE*)calloc(size, sizeof(SEGMENTKEY_TYPE));
+    BvhNodes = (BVHNODE_TYPE*)calloc(2 * (size_t)records, sizeof(BVHNODE_TYPE));
+    BvhOrder = (int*)calloc((size_t)records, sizeof(int));
+    Crossings = (int*)malloc((size_t)(entries > 0 ? entries : 1) * sizeof(int));
+    if (entries > INT_MAX || Segments == NULL || InList == NULL || Pieces == NULL || ListRecords == NULL ||
+        SegmentKeys == NULL || BvhNodes == NULL || BvhOrder == NULL || Crossings == NULL ||
+        !ReserveScratch(&Workers[0], capacity)) {
+        FreeSelectionWork();
+        return 0;
+    }
+    WorkRecords = records;
+    ListCapacity = capacity;
+    SegmentKeySize = size;
+    CrossingCapacity = entries;
+    ListStamp = 0;
+    return 1;
+}
+
+/* Segments of the compile */
+
+static double Least(double a, double b)
+{
+    return b < a ? b : a;
+}
+
+static double Greatest(double a, double b)
+{
+    return b > a ? b : a;
+}
+
+static unsigned HashVertices(int startvertex, int endvertex)
+{
+    return ((unsigned)startvertex * 2654435761u) ^ ((unsigned)endvertex * 40503u);
+}
+
+/* The segment from startvertex to endvertex of precord, or -1. With
+ * create, a new one when there is none. */
+static int FindSegment(const LINESEG_TYPE* precord, int create)
+{
+    unsigned h = HashVertices(precord->startvertex, precord->endvertex) & (SegmentKeySize - 1);
+    SEGMENTKEY_TYPE* pkey;
+    while ((pkey = &SegmentKeys[h])->generation == Generation) {
+        if (pkey->startvertex == precord->startvertex && pkey->endvertex == precord->endvertex)
+            return pkey->segment;
+        h = (h + 1) & (SegmentKeySize - 1);
+    }
+    if (!create)
+        return -1;
+    pkey->generation = Generation;
+    pkey->startvertex = precord->startvertex;
+    pkey->endvertex = precord->endvertex;
+    pkey->segment = NumSegments;
+    return NumSegments++;
+}
+
+/* The largest magnitude of a file vertex's coordinate. */
+static double LargestCoordinate(void)
+{
+    double largest = 0.0;
+    for (int i = 0; i < realnumvertices; i++)
+        largest = Greatest(largest, Greatest(fabs(pvertexlist[i].x), fabs(pvertexlist[i].y)));
+    return largest;
+}
+
+/* How far beyond zero the side values of a box's corners must lie for
+ * no segment in the box to cross the line with 0 < t < 1, as the line
+ * test computes t. Of small whole numbers every value is exact, and
+ * side values of one sign, zero included, make t 0, 1 or beyond; hence
+ * -0.5 (a whole side value above it is not negative). Otherwise the
+ * corner side values computed in double, and numer and denom of a
+ * segment in the box, are each off by less than 2^-50 of R * (|nx| +
+ * |ny|) (R the largest coordinate), plus subnormal rounding; with both
+ * ends' side values beyond the sum of the last two bounds, numer and
+ * denom make t <= 0 or t >= 1. The margin is 2^-45 of it. */
+static double CullMargin(const SPLITLINE_TYPE* pline, double largest)
+{
+    if (pline->small)
+        return -0.5;
+    return ldexp(largest * (fabs(pline->nx) + fabs(pline->ny)), -45) + ldexp(1.0, -1020);
+}
+
+static void AddSegment(const LINESEG_TYPE* precord, double largest)
+{
+    int segment = NumSegments;
+    SEGMENT_TYPE* ps;
+    if (FindSegment(precord, 1) != segment)
+        return;
+    ps = &Segments[segment];
+    SplitterLine(precord, &ps->line);
+    ps->px = pvertexlist[precord->startvertex].x;
+    ps->py = pvertexlist[precord->startvertex].y;
+    ps->qx = pvertexlist[precord->endvertex].x;
+    ps->qy = pvertexlist[precord->endvertex].y;
+    ps->cull = CullMargin(&ps->line, largest);
+}
+
+static void RegisterPiece(int slot, const LINESEG_TYPE* precord, int segment)
+{
+    PIECE_TYPE* pp = &Pieces[slot];
+    pp->generation = Generation;
+    pp->startvertex = precord->startvertex;
+    pp->endvertex = precord->endvertex;
+    pp->segment = segment;
+    pp->begin = LIST_NONE;
+    pp->live = 0;
+    pp->cut = 0;
+    pp->next = -1;
+}
+
+static int NamesFileVertices(const LINESEG_TYPE* precord)
+{
+    return precord->startvertex >= 0 && precord->startvertex < realnumvertices && precord->endvertex >= 0 &&
+           precord->endvertex < realnumvertices;
+}
+
+static void BuildBvh(void);
+
+/* A new compile: the segments of the loaded records in the compiled
+ * pool, their hierarchy, and no list of crossings yet. */
+static void StartSelection(void)
+{
+    double largest = LargestCoordinate();
+    Generation++;
+    if (Generation == 0) {
+        for (int i = 0; i < WorkRecords; i++)
+            Pieces[i].generation = 0;
+        memset(SegmentKeys, 0, SegmentKeySize * sizeof(SEGMENTKEY_TYPE));
+        Generation = 1;
+    }
+    NumSegments = 0;
+    for (int k = 0; k < numlinesegs && k < WorkRecords; k++) {
+        const LINESEG_TYPE* precord = &pCompiledLinesegs[k];
+        if (NamesFileVertices(precord)) {
+            AddSegment(precord, largest);
+            RegisterPiece(k, precord, FindSegment(precord, 0));
+        } else {
+            RegisterPiece(k, precord, -1);
+        }
+    }
+    BuildBvh();
+    CrossingsUsed.store(0);
+    SeenSlots = NumCompiledLinesegs;
+    ListKnown = 0;
+}
+
+/* Bounding-volume hierarchy over the segments */
+
+#define BVH_LEAF 4
+#define BVH_STACK 64
+
+static double CentreOnAxis(int segment, int axis)
+{
+    const SEGMENT_TYPE* ps = &Segments[segment];
+    return axis == 0 ? ps->px + ps->qx : ps->py + ps->qy;
+}
+
+static int BuildBvhNode(int first, int count)
+{
+    int node = NumBvhNodes++;
+    BVHNODE_TYPE* pn = &BvhNodes[node];
+    double cminx = INFINITY, cminy = INFINITY, cmaxx = -INFINITY, cmaxy = -INFINITY;
+    pn->minx = pn->miny = INFINITY;
+    pn->maxx = pn->maxy = -INFINITY;
+    for (int i = first; i < first + count; i++) {
+        const SEGMENT_TYPE* ps = &Segments[BvhOrder[i]];
+        pn->minx = Least(pn->minx, Least(ps->px, ps->qx));
+        pn->maxx = Greatest(pn->maxx, Greatest(ps->px, ps->qx));
+        pn->miny = Least(pn->miny, Least(ps->py, ps->qy));
+        pn->maxy = Greatest(pn->maxy, Greatest(ps->py, ps->qy));
+        cminx = Least(cminx, ps->px + ps->qx);
+        cmaxx = Greatest(cmaxx, ps->px + ps->qx);
+        cminy = Least(cminy, ps->py + ps->qy);
+        cmaxy = Greatest(cmaxy, ps->py + ps->qy);
+    }
+    if (count <= BVH_LEAF) {
+        pn->first = first;
+        pn->count = count;
+        return node;
+    }
+    /* Halves by the centres on the wider axis; the depth stays within
+     * log2 of the segments. */
+    int axis = cmaxx - cminx >= cmaxy - cminy ? 0 : 1;
+    int half = count / 2;
+    std::nth_element(BvhOrder + first, BvhOrder + first + half, BvhOrder + first + count,
+                     [axis](int a, int b) { return CentreOnAxis(a, axis) < CentreOnAxis(b, axis); });
+    BuildBvhNode(first, half);
+    int right = BuildBvhNode(first + half, count - half);
+    pn = &BvhNodes[node];
+    pn->first = right;
+    pn->count = 0;
+    return node;
+}
+
+static void BuildBvh(void)
+{
+    NumBvhNodes = 0;
+    for (int i = 0; i < NumSegments; i++)
+        BvhOrder[i] = i;
+    if (NumSegments > 0)
+        BuildBvhNode(0, NumSegments);
+}
+
+/* 0 when no segment in the node's box can cross the line inside a
+ * piece of the list: the box lies outside the list's box (which holds
+ * the whole segment of every piece of the list), or the side values of
+ * its corners all lie beyond the cull margin, on one side. The side
+ * value is linear in x and in y, so its least and greatest over the box
+ * are at the corners picked by the normal's signs. */
+static int BoxMayCross(const SEGMENT_TYPE* pline, const BVHNODE_TYPE* pn)
+{
+    if (pn->minx > ListMaxX || pn->maxx < ListMinX || pn->miny > ListMaxY || pn->maxy < ListMinY)
+        return 0;
+    double nx = pline->line.nx, ny = pline->line.ny;
+    double sx = pline->line.sx, sy = pline->line.sy;
+    double lo = ((nx >= 0.0 ? pn->minx : pn->maxx) - sx) * nx + ((ny >= 0.0 ? pn->miny : pn->maxy) - sy) * ny;
+    double hi = ((nx >= 0.0 ? pn->maxx : pn->minx) - sx) * nx + ((ny >= 0.0 ? pn->maxy : pn->miny) - sy) * ny;
+    return !(lo > pline->cull || hi < -pline->cull);
+}
+
+/* The list being chosen from */
+
+static void NextListStamp(void)
+{
+    ListStamp++;
+    if (ListStamp == 0) {
+        for (int i = 0; i < WorkRecords; i++)
+            InList[i].stamp = 0;
+        ListStamp = 1;
+    }
+}
+
+static int SlotOf(const LINESEG_TYPE* precord)
+{
+    uintptr_t at = (uintptr_t)precord, base = (uintptr_t)pCompiledLinesegs;
+    if (at < base || at >= base + (uintptr_t)WorkRecords * sizeof(LINESEG_TYPE) ||
+        (at - base) % sizeof(LINESEG_TYPE) != 0)
+        return -1;
+    return (int)((at - base) / sizeof(LINESEG_TYPE));
+}
+
+/* Room for entries in Crossings, or -1. Each slot takes room once, at
+ * most ListCapacity, so there is always room in a compile that goes
+ * as partitioning makes it. */
+static int AllocateCrossings(int entries)
+{
+    long long begin = CrossingsUsed.fetch_add(entries);
+    return begin + entries <= CrossingCapacity ? (int)begin : -1;
+}
+
+/* A piece split off a record takes over what the record had, and its
+ * own copy of the record's list of crossings: what the record has dropped
+ * is dead below where it was dropped, so for the new piece too. */
+static void InheritPiece(int slot, int parent)
+{
+    PIECE_TYPE* pp = &Pieces[slot];
+    *pp = Pieces[parent];
+    pp->next = -1;
+    if (pp->begin >= 0) {
+        int begin = AllocateCrossings(pp->cut ? ListCapacity : pp->live);
+        if (begin < 0) {
+            pp->begin = LIST_NO_ROOM;
+            return;
+        }
+        memcpy(Crossings + begin, Crossings + Pieces[parent].begin, (size_t)pp->live * sizeof(int));
+        pp->begin = begin;
+    }
+}
+
+/* The records that the last partition split have shorter pieces now,
+ * and their other parts took the new slots in the order of the list. A
+ * slot that does not fit that is left to PieceSegment. */
+static void RegisterNewPieces(void)
+{
+    int next = SeenSlots;
+    if (ListKnown) {
+        for (int i = 0; i < ListLength && next < NumCompiledLinesegs && next < WorkRecords; i++) {
+            const LISTRECORD_TYPE* pl = &ListRecords[i];
+            const LINESEG_TYPE* pparent = pl->precord;
+            const LINESEG_TYPE* ppiece = &pCompiledLinesegs[next];
+            if (pparent->tend == pl->tend)
+                continue;
+            if (pl->slot >= 0 && Pieces[pl->slot].generation == Generation &&
+                ppiece->startvertex == pparent->startvertex && ppiece->endvertex == pparent->endvertex &&
+                ppiece->tstart == pparent->tend && ppiece->tend == pl->tend)
+                InheritPiece(next, pl->slot);
+            next++;
+        }
+    }
+    SeenSlots = NumCompiledLinesegs;
+}
+
+/* The segment of the record in slot, registering a record that
+ * selection has not met in this compile; -1 when it has none. */
+static int PieceSegment(int slot, const LINESEG_TYPE* precord)
+{
+    PIECE_TYPE* pp = &Pieces[slot];
+    if (pp->generation == Generation && pp->startvertex == precord->startvertex &&
+        pp->endvertex == precord->endvertex)
+        return pp->segment;
+    RegisterPiece(slot, precord, FindSegment(precord, 0));
+    return pp->segment;
+}
+
+/* Copies the list into ListRecords and marks where each segment's
+ * pieces are. 0 when a record is none of the compile's pieces. */
+static int GatherList(LINESEG_TYPE* plineseghead)
+{
+    int n = 0, known = 1;
+    NextListStamp();
+    ListMinX = ListMinY = INFINITY;
+    ListMaxX = ListMaxY = -INFINITY;
+    for (LINESEG_TYPE* p = plineseghead; p != NULL && n < WorkRecords; p = p->pnextlineseg) {
+        LISTRECORD_TYPE* pl = &ListRecords[n++];
+        INLIST_TYPE* pin;
+        int s;
+        pl->precord = p;
+        pl->tend = p->tend;
+        pl->slot = SlotOf(p);
+        pl->candidate = 1;
+        s = pl->slot >= 0 ? PieceSegment(pl->slot, p) : -1;
+        if (s < 0) {
+            known = 0;
+            continue;
+        }
+        pin = &InList[s];
+        if (pin->stamp != ListStamp) {
+            const SEGMENT_TYPE* ps = &Segments[s];
+            ListMinX = Least(ListMinX, Least(ps->px, ps->qx));
+            ListMaxX = Greatest(ListMaxX, Greatest(ps->px, ps->qx));
+            ListMinY = Least(ListMinY, Least(ps->py, ps->qy));
+            ListMaxY = Greatest(ListMaxY, Greatest(ps->py, ps->qy));
+            pin->stamp = ListStamp;
+            pin->head = pl->slot;
+            pin->tstart = p->tstart;
+            pin->tend = p->tend;
+            Pieces[pl->slot].next = -1;
+        } else {
+            /* Another piece of a segment already in the list: it has
+             * the same count, and the earlier one wins. */
+            int head = pin->head >= 0 ? pin->head : ~pin->head;
+            pl->candidate = 0;
+            Pieces[pl->slot].next = Pieces[head].next;
+            Pieces[head].next = pl->slot;
+            pin->head = ~head;
+        }
+    }
+    ListLength = n;
+    ListKnown = 1;
+    return known;
+}
+
+/* Lists of crossings */
+
+/* The line test of a segment against a candidate's line, as selection
+ * and partitioning compute it. */
+static void TestSegment(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, int segment, LINETEST_TYPE* ptest)
+{
+    const SEGMENT_TYPE* ps = &Segments[segment];
+    pw->linetests++;
+    if (pline->line.small)
+        TestPointsFast(&pline->line, ps->px, ps->py, ps->qx, ps->qy, ptest);
+    else
+        TestPointsExact(&pline->line, ps->px, ps->py, ps->qx, ps->qy, ptest);
+}
+
+/* Pieces of the list whose range holds t. */
+static int PiecesHolding(const INLIST_TYPE* pin, double t)
+{
+    int count = pin->tstart < t && t < pin->tend;
+    if (pin->head < 0) {
+        for (int p = Pieces[~pin->head].next; p >= 0; p = Pieces[p].next)
+            count += pCompiledLinesegs[p].tstart < t && t < pCompiledLinesegs[p].tend;
+    }
+    return count;
+}
+
+/* Pieces of the list of segment that the line splits. */
+static int CountCrossing(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, int segment)
+{
+    const INLIST_TYPE* pin = &InList[segment];
+    LINETEST_TYPE test;
+    double t;
+    if (pin->stamp != ListStamp)
+        return 0;
+    TestSegment(pw, pline, segment, &test);
+    if (!MayCrossPiece(&test))
+        return 0;
+    t = CrossingParameter(&test);
+    if (!(0.0 < t && t < 1.0))
+        return 0;
+    return PiecesHolding(pin, t);
+}
+
+/* The same for an entry of the line's list of crossings, whose t lies
+ * strictly between 0 and 1: a single whole piece holds it. */
+static int CountEntry(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, int segment)
+{
+    const INLIST_TYPE* pin = &InList[segment];
+    LINETEST_TYPE test;
+    pw->entrychecks++;
+    if (pin->stamp != ListStamp)
+        return 0;
+    if (pin->head >= 0 && pin->tstart == 0.0 && pin->tend == 1.0)
+        return 1;
+    TestSegment(pw, pline, segment, &test);
+    return PiecesHolding(pin, CrossingParameter(&test));
+}
+
+/* Walks the segments whose pieces in the list the line splits, adding
+ * their counts. With pentries, stores them, up to cap, and stops at the
+ * first beyond it, setting *pcut; without, stops when the count reaches
+ * limit. */
+typedef struct COLLECT_TAG {
+    int* pentries;
+    int cap;
+    int limit;
+    int stored;
+    int count;
+    int cut;
+} COLLECT_TYPE;
+
+/* 0 when the walk is to stop. */
+static int CollectSegment(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, int segment, COLLECT_TYPE* pc)
+{
+    int count = CountCrossing(pw, pline, segment);
+    if (count == 0)
+        return 1;
+    if (pc->pentries == NULL) {
+        pc->count += count;
+        return pc->count < pc->limit;
+    }
+    if (pc->stored == pc->cap) {
+        pc->cut = 1;
+        return 0;
+    }
+    pc->pentries[pc->stored++] = segment;
+    pc->count += count;
+    return 1;
+}
+
+static void CollectFromBvh(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, COLLECT_TYPE* pc)
+{
+    int stack[BVH_STACK];
+    int depth = 0, node = 0;
+    if (NumBvhNodes == 0)
+        return;
+    for (;;) {
+        const BVHNODE_TYPE* pn = &BvhNodes[node];
+        if (BoxMayCross(pline, pn)) {
+            if (pn->count == 0) {
+                stack[depth++] = pn->first;
+                node++;
+                continue;
+            }
+            for (int i = pn->first; i < pn->first + pn->count; i++)
+                if (!CollectSegment(pw, pline, BvhOrder[i], pc))
+                    return;
+        }
+        if (depth == 0)
+            return;
+        node = stack[--depth];
+    }
+}
+
+/* A short list is cheaper to walk than the hierarchy of the whole
+ * compile. */
+#define LIST_WALK_LENGTH 512
+
+static void Collect(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, COLLECT_TYPE* pc)
+{
+    if (ListLength > LIST_WALK_LENGTH) {
+        CollectFromBvh(pw, pline, pc);
+        return;
+    }
+    for (int i = 0; i < ListLength; i++)
+        if (ListRecords[i].candidate && !CollectSegment(pw, pline, Pieces[ListRecords[i].slot].segment, pc))
+            return;
+}
+
+/* Counting a candidate */
+
+/* Records of the list that the line splits, counted one by one until
+ * the count reaches limit. */
+static int CountOverList(WORKER_TYPE* pw, const SPLITLINE_TYPE* pline, int limit)
+{
+    int count = 0;
+    for (int i = 0; i < ListLength; i++) {
+        const LINESEG_TYPE* precord = ListRecords[i].precord;
+        const VERTEX_TYPE* p = &pvertexlist[precord->startvertex];
+        const VERTEX_TYPE* q = &pvertexlist[precord->endvertex];
+        LINETEST_TYPE test;
+        pw->linetests++;
+        if (pline->small)
+            TestPointsFast(pline, p->x, p->y, q->x, q->y, &test);
+        else
+            TestPointsExact(pline, p->x, p->y, q->x, q->y, &test);
+        if (MayCrossPiece(&test) && CrossesPiece(&test, precord->tstart, precord->tend) && ++count >= limit)
+            break;
+    }
+    return count;
+}
+
+/* The count over the piece's list of crossings, dropping dead entries,
+ * until it reaches limit. */
+static int CountLiveEntries(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_TYPE* pline, int limit)
+{
+    int* pentries = Crossings + pp->begin;
+    int live = pp->live, count = 0, i = 0;
+    while (i < live) {
+        int c = CountEntry(pw, pline, pentries[i]);
+        if (c == 0) {
+            pentries[i] = pentries[--live];
+            continue;
+        }
+        i++;
+        if ((count += c) >= limit)
+            break;
+    }
+    pp->live = live;
+    return count;
+}
+
+/* Collects the piece's list of crossings from the list, the first time
+ * or when a cut one ran out, and counts over it; beyond a cut list, the
+ * count goes on without storing. */
+static int CountAfterCollecting(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_TYPE* pline, int limit)
+{
+    COLLECT_TYPE collect = {pw->pscratch, ListCapacity, limit, 0, 0, 0};
+    Collect(pw, pline, &collect);
+    if (pp->begin == LIST_NONE) {
+        pp->begin = AllocateCrossings(collect.cut ? ListCapacity : collect.stored);
+        if (pp->begin < 0) {
+            pp->begin = LIST_NO_ROOM;
+            return CountOverList(pw, &pline->line, limit);
+        }
+    }
+    memcpy(Crossings + pp->begin, collect.pentries, (size_t)collect.stored * sizeof(int));
+    pp->live = collect.stored;
+    pp->cut = collect.cut;
+    if (collect.count >= limit || !collect.cut)
+        return collect.count;
+    collect.pentries = NULL;
+    collect.count = 0;
+    Collect(pw, pline, &collect);
+    return collect.count;
+}
+
+/* The count of the candidate at position in the list, exact when below
+ * limit, else at least limit. */
+static int CountCandidate(WORKER_TYPE* pw, int position, int limit)
+{
+    const LISTRECORD_TYPE* pl = &ListRecords[position];
+    PIECE_TYPE* pp = &Pieces[pl->slot];
+    const SEGMENT_TYPE* pline = &Segments[pp->segment];
+    int count;
+    if (pp->begin == LIST_NO_ROOM)
+        return CountOverList(pw, &pline->line, limit);
+    if (pp->begin >= 0) {
+        count = CountLiveEntries(pw, pp, pline, limit);
+        if (count >= limit || !pp->cut)
+            return count;
+    }
+    return CountAfterCollecting(pw, pp, pline, limit);
+}
+
+/* Choosing */
+
+/* With threads: the least (count, position) so far, count in the high
+ * half. Every value stored but the first is a candidate's exact count
+ * and position, so the least at the end is the first record with the
+ * fewest splits however the threads ran. */
+static std::atomic<unsigned long long> BestChoice(0);
+static std::atomic<int> NextCandidate(0);
+static int LevelFloor = 0;
+
+#define CANDIDATE_BATCH 8
+#define NO_POSITION 0xffffffffu
+
+static void LowerBestChoice(unsigned long long choice)
+{
+    unsigned long long best = BestChoice.load();
+    while (choice < best && !BestChoice.compare_exchange_weak(best, choice)) {
+    }
+}
+
+/* Takes batches of candidates in list order until none can win. A
+ * candidate before the best so far wins with an equal count, one after
+ * it only with a smaller one; none below the level's floor exists. */
+static void CountCandidates(WORKER_TYPE* pw)
+{
+    for (;;) {
+        int first = NextCandidate.fetch_add(CANDIDATE_BATCH);
+        for (int i = first; i < first + CANDIDATE_BATCH; i++) {
+            unsigned long long best = BestChoice.load();
+            long long bestcount = (long long)(best >> 32);
+            long long bestposition = (long long)(best & NO_POSITION);
+            long long limit;
+            int count;
+            if (i >= ListLength || (bestcount == LevelFloor && i > bestposition))
+                return;
+            if (!ListRecords[i].candidate)
+                continue;
+            limit = i < bestposition ? bestcount + 1 : bestcount;
+            count = CountCandidate(pw, i, (int)limit);
+            if (count < limit)
+                LowerBestChoice(((unsigned long long)count << 32) | (unsigned)i);
+        }
+    }
+}
+
+static void RunOnThreads(int jobs);
+
+/* Candidates are counted in levels: the level of ceiling c looks for
+ * the first record with the fewest splits below c, each count stopping
+ * at the best so far; the level before it found none below c / 2, its
+ * floor. Most lists have a record that splits nothing, found at the
+ * first level, where every record before it needs only one split found;
+ * and no count runs far past twice the least. The calling thread counts
+ * the first ParallelListLength candidates alone, where most lists find
+ * theirs, and the threads help with the rest. The position of the first
+ * record with the fewest splits of the list, or -1 when none lies below
+ * the ceiling. */
+static int ChooseBelow(int jobs, int ceiling)
+{
+    int best = ceiling, bestposition = -1, floor = ceiling / 2, i;
+    int alone = jobs > 1 ? ParallelListLength : ListLength;
+    unsigned position;
+    for (i = 0; i < ListLength && i < alone && best > floor; i++) {
+        int count;
+        if (!ListRecords[i].candidate)
+            continue;
+        count = CountCandidate(&Workers[0], i, best);
+        if (count < best) {
+            best = count;
+            bestposition = i;
+        }
+    }
+    if (i >= ListLength || best == floor)
+        return bestposition;
+    if (bestposition < 0)
+        BestChoice.store(((unsigned long long)(ceiling - 1) << 32) | NO_POSITION);
+    else
+        BestChoice.store(((unsigned long long)best << 32) | (unsigned)bestposition);
+    NextCandidate.store(i);
+    LevelFloor = floor;
+    RunOnThreads(jobs);
+    position = (unsigned)(BestChoice.load() & NO_POSITION);
+    return position == NO_POSITION ? -1 : (int)position;
+}
+
+/* Counts are at most the length of the list, so some level finds one. */
+static int ChooseCandidate(int jobs)
+{
+    for (int ceiling = 1;; ceiling *= 2) {
+        int position = ChooseBelow(jobs, ceiling);
+        if (position >= 0 || ceiling > ListLength)
+            return position >= 0 ? position : 0;
+    }
+}
+
+/* Worker threads */
+
+#ifdef _WIN32
+
+/* The Windows build counts on the calling thread. */
+static int StartWorkers(int jobs)
+{
+    (void)jobs;
+    return 1;
+}
+
+static void RunOnThreads(int jobs)
+{
+    (void)jobs;
+    CountCandidates(&Workers[0]);
+}
+
+#else
+
+/* A round of work: the threads wait for WorkRound to change, spinning a
+ * while (lists long enough for threads come one after another) before
+ * they sleep. */
+static pthread_mutex_t WorkLock = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t WorkReady = PTHREAD_COND_INITIALIZER;
+static std::atomic<unsigned> WorkRound(0);
+static std::atomic<int> ActiveWorkers(0); /* of the threads, those the round uses */
+static std::atomic<int> DoneWorkers(0);
+static int SleepingWorkers = 0;
+static int NumWorkerThreads = 0;          /* threads started, Workers[1] on */
+
+#define WORKER_SPINS 20000
+
+static void PauseThread(void)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+static unsigned AwaitRound(unsigned seen)
+{
+    unsigned round;
+    for (int spin = 0; spin < WORKER_SPINS; spin++) {
+        if ((round = WorkRound.load(std::memory_order_acquire)) != seen)
+            return round;
+        PauseThread();
+    }
+    pthread_mutex_lock(&WorkLock);
+    SleepingWorkers++;
+    while ((round = WorkRound.load(std::memory_order_acquire)) == seen)
+        pthread_cond_wait(&WorkReady, &WorkLock);
+    SleepingWorkers--;
+    pthread_mutex_unlock(&WorkLock);
+    return round;
+}
+
+static void* RunWorker(void* parg)
+{
+    int index = (int)(intptr_t)parg;
+    unsigned seen = 0;
+    for (;;) {
+        seen = AwaitRound(seen);
+        if (index > ActiveWorkers.load())
+            continue;
+        CountCandidates(&Workers[index]);
+        DoneWorkers.fetch_add(1, std::memory_order_release);
+    }
+    return NULL;
+}
+
+/* Starts threads up to jobs in all; they live as long as the process and
+ * block every asynchronous signal, which the main thread takes. The
+ * threads there are afterwards, the calling one included. */
+static int StartWorkers(int jobs)
+{
+    sigset_t all, old;
+    if (jobs > MAX_JOBS)
+        jobs = MAX_JOBS;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    while (NumWorkerThreads + 1 < jobs) {
+        int index = NumWorkerThreads + 1;
+        pthread_t thread;
+        if (!ReserveScratch(&Workers[index], ListCapacity) ||
+            pthread_create(&thread, NULL, RunWorker, (void*)(intptr_t)index) != 0)
+            break;
+        pthread_detach(thread);
+        NumWorkerThreads++;
+    }
+    pthread_sigmask(SIG_SETMASK, &old, NULL);
+    for (int i = 1; i <= NumWorkerThreads && i < jobs; i++)
+        if (!ReserveScratch(&Workers[i], ListCapacity))
+            return i;
+    return NumWorkerThreads + 1 < jobs ? NumWorkerThreads + 1 : jobs;
+}
+
+/* Runs CountCandidates on jobs threads, the calling one among them, and
+ * returns when all are done. */
+static void RunOnThreads(int jobs)
+{
+    ActiveWorkers.store(jobs - 1);
+    DoneWorkers.store(0);
+    pthread_mutex_lock(&WorkLock);
+    WorkRound.fetch_add(1, std::memory_order_release);
+    if (SleepingWorkers > 0)
+        pthread_cond_broadcast(&WorkReady);
+    pthread_mutex_unlock(&WorkLock);
+    CountCandidates(&Workers[0]);
+    while (DoneWorkers.load(std::memory_order_acquire) < jobs - 1)
+        PauseThread();
+}
+
+#endif
+
+/* ChooseSplitter */
+
+/* The rule itself, for a list of records that are not all pieces of the
+ * compile's segments: every candidate counted over the list. */
+static LINESEG_TYPE* ChooseOverList(WORKER_TYPE* pw)
+{
+    int best = INT_MAX, bestposition = 0;
+    for (int i = 0; i < ListLength && best > 0; i++) {
+        SPLITLINE_TYPE line;
+        int count;
+        SplitterLine(ListRecords[i].precord, &line);
+        count = CountOverList(pw, &line, best);
+        if (count < best) {
+            best = count;
+            bestposition = i;
+        }
+    }
+    return ListRecords[bestposition].precord;
+}
+
+static void AddWorkCounts(int jobs)
+{
+    for (int i = 0; i < jobs; i++) {
+        SelectionLineTests += Workers[i].linetests;
+        SelectionEntryChecks += Workers[i].entrychecks;
+        LineTestCount += Workers[i].linetests;
+        Workers[i].linetests = 0;
+        Workers[i].entrychecks = 0;
+    }
+}
+
+LINESEG_TYPE* ChooseSplitter(LINESEG_TYPE* plineseghead)
+{
+    int jobs = 1, position;
+    LINESEG_TYPE* pchosen;
+    if (NodesPlaced == 0 || Generation == 0)
+        StartSelection();
+    RegisterNewPieces();
+    if (!GatherList(plineseghead)) {
+        pchosen = ChooseOverList(&Workers[0]);
+        AddWorkCounts(1);
+        return pchosen;
+    }
+    SelectionPairCount += (unsigned long long)ListLength * (unsigned long long)ListLength;
+    if (ListLength == 1)
+        return plineseghead;
+    if (CompileJobs > 1 && ListLength > ParallelListLength)
+        jobs = StartWorkers(CompileJobs);
+    position = ChooseCandidate(jobs);
+    AddWorkCounts(jobs);
+    return ListRecords[position].precord;
+}

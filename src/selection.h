@@ -1,0 +1,27 @@
+/* Splitter selection: the record of a list whose line splits the fewest
+ * records of the list, the first of equal ones. */
+#ifndef ORVANTIS_SELECTION_H
+#define ORVANTIS_SELECTION_H
+
+#include "src/main.h"
+
+/* The record of the list, never empty, whose line splits the fewest
+ * records of the list; the one nearest the head among equal ones. */
+LINESEG_TYPE* ChooseSplitter(LINESEG_TYPE* plineseghead);
+
+/* Entries of the lists of crossings that selection may keep per record
+ * of the compiled pool; AllocateSelectionWork reserves room for them.
+ * A segment whose list finds no room is counted over the list instead. */
+extern int CrossingsPerRecord;
+
+/* The calling thread counts this many candidates of a list alone; the
+ * rest of a longer list, all CompileJobs threads together. */
+extern int ParallelListLength;
+
+/* Work that selection did in the compiles so far, for the benchmarks:
+ * line tests of a record against a candidate's line, and entries of
+ * lists of crossings looked at. */
+extern unsigned long long SelectionLineTests;
+extern unsigned long long SelectionEntryChecks;
+
+#endif

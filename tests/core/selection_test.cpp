@@ -1,0 +1,355 @@
+// Splitter selection against the model of the rule it replaced: every
+// node's choice, on real maps whole and cropped and on generated lists
+// whose coordinates rule out the plain-double shortcuts, on one thread
+// and on all, and the trees equal to the bit whatever the threads.
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "src/compiler.h"
+#include "src/model.h"
+#include "src/selection.h"
+#include "tests/common/reference_selection.h"
+#include "tests/core/support.h"
+
+using namespace orvantis::test;
+
+namespace {
+
+// Whole maps need pools far beyond the default; set before the first
+// reset allocates them.
+const int kPoolRecords = 40000;
+const bool kLargePools = (VertexPoolSize = LinesegPoolSize = CompiledPoolSize = kPoolRecords, true);
+
+#if defined(__SANITIZE_ADDRESS__)
+const bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+const bool kSanitized = true;
+#else
+const bool kSanitized = false;
+#endif
+#else
+const bool kSanitized = false;
+#endif
+
+int AllCores()
+{
+    int cores = (int)std::thread::hardware_concurrency();
+    return cores > 1 ? cores : 4;
+}
+
+// Settings of selection that a test changes, put back after it.
+class Selection : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(kLargePools);
+        ResetModel();
+        jobs_ = CompileJobs;
+        parallel_ = ParallelListLength;
+    }
+    void TearDown() override
+    {
+        CompileJobs = jobs_;
+        ParallelListLength = parallel_;
+    }
+
+private:
+    int jobs_ = 1, parallel_ = 0;
+};
+
+// The compiled pool as it would be saved: slots, links as slots, every
+// double by its bits.
+std::vector<std::vector<long long>> TreeImage()
+{
+    std::vector<std::vector<long long>> image;
+    auto bits = [](double v) {
+        long long b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    auto slot = [](const LINESEG_TYPE* p) { return p == nullptr ? -1LL : (long long)(p - pCompiledLinesegs); };
+    for (int i = 0; i < NumCompiledLinesegs; i++) {
+        const LINESEG_TYPE& s = pCompiledLinesegs[i];
+        image.push_back({s.startvertex, s.endvertex, bits(s.walltop), bits(s.wallbottom), bits(s.tstart),
+                         bits(s.tend), s.color, slot(s.pfronttree), slot(s.pbacktree)});
+    }
+    return image;
+}
+
+std::string DescribeCheck(const ChoiceCheck& check)
+{
+    std::string text = std::to_string(check.mismatches.size()) + " of " + std::to_string(check.nodes) +
+                       " choices differ";
+    if (!check.mismatches.empty())
+        text += ", the first at node " + std::to_string(check.mismatches[0]);
+    return text;
+}
+
+// Compiles text with every choice held against the model, on all cores
+// with threads down to short lists, then plainly on one thread: the same
+// choices and the same tree.
+void ExpectReferenceChoices(const std::string& text)
+{
+    ResetModel();
+    ASSERT_EQ(ReadText(text), READ_LOADED);
+    CompileJobs = AllCores();
+    ParallelListLength = 2;
+    ChoiceCheck check;
+    LINESEG_TYPE* root = CompileCheckingEveryChoice(&check);
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(check.mismatches.empty()) << DescribeCheck(check);
+    EXPECT_GT(check.nodes, 0);
+    std::vector<std::vector<long long>> threaded = TreeImage();
+
+    CompileJobs = 1;
+    EXPECT_EQ(CompileLineList(), root);
+    EXPECT_TRUE(TreeImage() == threaded) << "the tree on one thread differs from the one on " << AllCores();
+}
+
+// Real maps
+
+std::vector<std::string> MapFiles()
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> byname;
+    for (const std::string& folder :
+         {std::string(ORVANTIS_SOURCE_DIR) + "/../shared/data", std::string(ORVANTIS_SOURCE_DIR) + "/tests/data/freedoom"}) {
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+            if (entry.path().extension() == ".lin")
+                byname[entry.path().filename().string()] = entry.path().string();
+    }
+    std::vector<std::string> paths;
+    for (const auto& named : byname)
+        paths.push_back(named.second);
+    return paths;
+}
+
+class RealMap : public Selection, public ::testing::WithParamInterface<std::string> {};
+
+int SegmentCount(const std::string& text)
+{
+    size_t marker = text.find("2147483647,0,\n");
+    int lines = 0;
+    for (size_t i = marker; i != std::string::npos && i < text.size(); i = text.find('\n', i + 1))
+        lines++;
+    return lines - 2;
+}
+
+TEST_P(RealMap, ChoosesAsTheModelOnOneThreadAndOnAll)
+{
+    std::string text = ReadFile(GetParam());
+    // The model is quadratic: under the sanitizers only the crops and
+    // the smaller whole maps.
+    if (kSanitized && SegmentCount(text) > 4000)
+        GTEST_SKIP() << "too long for the model under the sanitizers";
+    ExpectReferenceChoices(text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, RealMap, ::testing::ValuesIn(MapFiles()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = std::filesystem::path(info.param).stem().string();
+                             for (char& c : name)
+                                 if (!std::isalnum((unsigned char)c))
+                                     c = '_';
+                             return name;
+                         });
+
+// Generated lists
+
+struct Point {
+    double x, y;
+};
+
+// A line list of segments between the given points.
+std::string ListOf(const std::vector<Point>& points, const std::vector<std::pair<int, int>>& segments)
+{
+    std::vector<VERTEX_TYPE> v;
+    std::vector<Segment> s;
+    for (const Point& p : points)
+        v.push_back({p.x, p.y});
+    int colour = 0;
+    for (const auto& seg : segments)
+        s.push_back({seg.first, seg.second, 8, 0, colour++ % 16});
+    return LineList(v, s);
+}
+
+// n segments between random points of a grid of step apart, moved by
+// offset: long ones that cross each other often, so pieces are split
+// again and again.
+std::string RandomLines(int n, unsigned seed, double step, double offset, int span)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> where(-span, span);
+    std::vector<Point> points;
+    std::vector<std::pair<int, int>> segments;
+    for (int i = 0; i < n; i++) {
+        points.push_back({where(random) * step + offset, where(random) * step + offset});
+        points.push_back({where(random) * step + offset, where(random) * step + offset});
+        segments.push_back({2 * i, 2 * i + 1});
+    }
+    return ListOf(points, segments);
+}
+
+// Rooms of a grid with doorways, and a second copy of some walls: the
+// same segment twice, reversed, and zero-length walls at the corners.
+std::string RoomsWithRepeats(int side, double step, double offset)
+{
+    std::vector<Point> points;
+    std::vector<std::pair<int, int>> segments;
+    auto at = [&](int i, int j) { return i * (side + 1) + j; };
+    for (int i = 0; i <= side; i++)
+        for (int j = 0; j <= side; j++)
+            points.push_back({j * step + offset + (i % 3) * step / 7, i * step + offset});
+    for (int i = 0; i <= side; i++)
+        for (int j = 0; j < side; j++) {
+            if ((i + j) % 4 != 1)
+                segments.push_back({at(i, j), at(i, j + 1)});
+            if ((i * 7 + j) % 5 != 2)
+                segments.push_back({at(j, i), at(j + 1, i)});
+        }
+    size_t walls = segments.size();
+    for (size_t k = 0; k < walls; k += 9)
+        segments.push_back(segments[k]);
+    for (size_t k = 4; k < walls; k += 11)
+        segments.push_back({segments[k].second, segments[k].first});
+    for (int k = 0; k < side; k += 3)
+        segments.push_back({at(k, k), at(k, k)});
+    return ListOf(points, segments);
+}
+
+// Lines through one point at angles a hair apart, and lines nearly
+// along each other: crossings whose t lies close to a piece's end.
+std::string NearParallelFans(int n, double scale)
+{
+    std::vector<Point> points;
+    std::vector<std::pair<int, int>> segments;
+    for (int i = 0; i < n; i++) {
+        double a = 1e-7 * i;
+        points.push_back({-100 * scale, (-100 + a) * scale});
+        points.push_back({100 * scale, (100 - 3 * a) * scale});
+        points.push_back({(-90 + i) * scale, (95 - i * 1e-9) * scale});
+        points.push_back({(-90 + i) * scale, (-95 + i) * scale});
+        segments.push_back({4 * i, 4 * i + 1});
+        segments.push_back({4 * i + 2, 4 * i + 3});
+    }
+    return ListOf(points, segments);
+}
+
+struct GeneratedCase {
+    const char* name;
+    std::string text;
+};
+
+class Generated : public Selection, public ::testing::WithParamInterface<int> {};
+
+std::vector<GeneratedCase> GeneratedCases()
+{
+    return {
+        {"small whole numbers", RandomLines(150, 1, 1.0, 0.0, 60)},
+        {"thirds", RandomLines(150, 2, 1.0 / 3.0, 0.0, 90)},
+        {"sevenths moved by a half", RandomLines(120, 3, 1.0 / 7.0, 0.5, 300)},
+        {"beyond 2^20", RandomLines(150, 4, 12345.0, 0.0, 80000)},
+        {"near the model's limit", RandomLines(100, 5, 9999991.0, -7.0, 100)},
+        {"tiny", RandomLines(120, 6, 1e-6, 3e-7, 1000)},
+        {"rooms, repeated walls, whole numbers", RoomsWithRepeats(14, 64.0, 0.0)},
+        {"rooms, repeated walls, fractions", RoomsWithRepeats(14, 10.1, 0.3)},
+        {"near-parallel fans", NearParallelFans(80, 1.0)},
+        {"near-parallel fans, large", NearParallelFans(80, 3e6)},
+    };
+}
+
+TEST_P(Generated, ChoosesAsTheModelOnOneThreadAndOnAll)
+{
+    GeneratedCase c = GeneratedCases()[(size_t)GetParam()];
+    SCOPED_TRACE(c.name);
+    ExpectReferenceChoices(c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, Generated, ::testing::Range(0, (int)GeneratedCases().size()));
+
+// Selection's state from one compile must not leak into the next: a
+// compile stopped at a step, a list partitioned before any selection,
+// and lists compiled one after another in one process.
+
+int stop_after = 0;
+int StopAtStep(LINESEG_TYPE*, LINESEG_TYPE*, LINESEG_TYPE*)
+{
+    return --stop_after > 0;
+}
+
+TEST_F(Selection, StoppedCompileLeavesNothingForTheNext)
+{
+    std::string text = RandomLines(120, 11, 0.5, 0.25, 80);
+    ASSERT_EQ(ReadText(text), READ_LOADED);
+    VisibleCompile = 1;
+    pShowSingleStepTree = StopAtStep;
+    stop_after = 7;
+    EXPECT_EQ(CompileLineList(), nullptr);
+    VisibleCompile = 0;
+    pShowSingleStepTree = nullptr;
+    ChoiceCheck check;
+    ASSERT_NE(CompileCheckingEveryChoice(&check), nullptr);
+    EXPECT_TRUE(check.mismatches.empty()) << DescribeCheck(check);
+}
+
+TEST_F(Selection, ListsPartitionedBeforeAnySelection)
+{
+    // Partitioning around slot 0 first: selection meets pieces that it
+    // did not see being split.
+    for (double step : {1.0, 0.3}) {
+        ResetModel();
+        ASSERT_EQ(ReadText(RandomLines(100, 12, step, 0.0, 50)), READ_LOADED);
+        PrepareCompile();
+        LINESEG_TYPE* root = &pCompiledLinesegs[0];
+        root->pfronttree = root->pbacktree = nullptr;
+        ChoiceCheck check;
+        StartCheckingChoices(&check);
+        EXPECT_NE(BuildBSPTree(pCompiledLinesegs, root, &ClipTop), nullptr);
+        StopCheckingChoices();
+        Compiling = 0;
+        EXPECT_TRUE(check.mismatches.empty()) << DescribeCheck(check);
+        EXPECT_GT(NumCompiledLinesegs, numlinesegs) << "no piece was split";
+    }
+}
+
+TEST_F(Selection, OneListAfterAnother)
+{
+    // A shorter list over the pool a longer one left, fractions after
+    // whole numbers and back.
+    for (const std::string& text : {RandomLines(200, 21, 1.0, 0.0, 40), RandomLines(60, 22, 0.1, 0.0, 400),
+                                    RandomLines(90, 23, 1.0, 0.0, 40)}) {
+        ASSERT_EQ(ReadText(text), READ_LOADED);
+        ChoiceCheck check;
+        ASSERT_NE(CompileCheckingEveryChoice(&check), nullptr);
+        EXPECT_TRUE(check.mismatches.empty()) << DescribeCheck(check);
+    }
+}
+
+TEST_F(Selection, ListsOfCrossingsCutShortAreCollectedAgain)
+{
+    // With room for a few entries per record, most lists are cut and
+    // collected again as their entries die; with none, every count
+    // walks the list or the hierarchy.
+    int per_record = CrossingsPerRecord;
+    for (int room : {0, 1, 3}) {
+        SCOPED_TRACE(room);
+        CrossingsPerRecord = room;
+        ASSERT_EQ(ResizeCompiledPool(kPoolRecords), 1);
+        ExpectReferenceChoices(RandomLines(150, 31, 1.0, 0.0, 60));
+        ExpectReferenceChoices(RandomLines(150, 32, 0.2, 0.0, 300));
+        ExpectReferenceChoices(ReadFile(SourcePath("tests/data/freedoom/freedoom2-MAP10-crop900.lin")));
+    }
+    CrossingsPerRecord = per_record;
+    ASSERT_EQ(ResizeCompiledPool(kPoolRecords), 1);
+}
+
+}  // namespace
