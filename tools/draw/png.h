@@ -1,4 +1,5 @@
-// A raster as PNG bytes, through libpng.
+// A raster as PNG bytes, through libpng (png.cpp) or on Windows the
+// Windows Imaging Component (png_windows.cpp).
 #pragma once
 
 #include <string>
@@ -8,8 +9,8 @@
 
 namespace orvantis::draw {
 
-// 8-bit RGB. Empty, with error set to libpng's reason, when encoding
-// fails.
+// 8-bit RGB. Empty, with error set to the encoder's reason, when
+// encoding fails.
 std::vector<unsigned char> EncodePng(const Raster& raster, std::string& error);
 
 }  // namespace orvantis::draw

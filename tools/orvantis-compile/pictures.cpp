@@ -7,7 +7,7 @@
 #include "tools/draw/picture.h"
 #include "tools/draw/save.h"
 #include "tools/orvantis-compile/messages.h"
-#include "tools/orvantis-compile/same_file.h"
+#include "tools/common/same_file.h"
 
 namespace orvantis::compile {
 
@@ -27,7 +27,7 @@ int CheckPictureNames(const Options& options)
             continue;
         if (*path == options.output)
             return UsageError("the picture " + cli::Printable(*path) + " is the output file");
-        if (options.input != kStandardStream && SameFile(options.input, *path))
+        if (options.input != kStandardStream && cli::SameFile(options.input, *path))
             return UsageError("the picture " + cli::Printable(*path) + " is the input file");
     }
     return -1;

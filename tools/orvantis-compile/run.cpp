@@ -16,7 +16,7 @@
 #include "tools/orvantis-compile/messages.h"
 #include "tools/orvantis-compile/pictures.h"
 #include "tools/orvantis-compile/progress.h"
-#include "tools/orvantis-compile/same_file.h"
+#include "tools/common/same_file.h"
 
 namespace orvantis::compile {
 
@@ -239,7 +239,7 @@ int Jobs(const Options& options)
 int Run(const Options& options)
 {
     if (options.input != kStandardStream && options.output != kStandardStream &&
-        SameFile(options.input, options.output))
+        cli::SameFile(options.input, options.output))
         return UsageError("the output " + cli::Printable(options.output) + " is the input file");
     int code = CheckPictureNames(options);
     if (code >= 0)

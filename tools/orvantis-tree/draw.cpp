@@ -1,7 +1,5 @@
 // draw [--size W[xH]] [--depth N] TREE OUT.svg|OUT.png: a picture of the
 // tree's partition.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,6 +7,7 @@
 
 #include "src/treecheck.h"
 #include "tools/common/printable.h"
+#include "tools/common/same_file.h"
 #include "tools/draw/picture.h"
 #include "tools/draw/save.h"
 #include "tools/orvantis-tree/commands.h"
@@ -42,12 +41,6 @@ std::string ParseSize(const std::string& text, draw::PictureOptions& options)
     return "";
 }
 
-bool SameFile(const char* a, const char* b)
-{
-    struct stat sa, sb;
-    return ::stat(a, &sa) == 0 && ::stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 }  // namespace
 
 int RunDraw(int argc, char** argv)
@@ -74,7 +67,7 @@ int RunDraw(int argc, char** argv)
     const draw::PictureFormat format = draw::FormatOfPath(output);
     if (format == draw::PictureFormat::Unknown)
         return UsageError("the picture's name must end in .svg or .png");
-    if (SameFile(operands[0], output))
+    if (cli::SameFile(operands[0], output))
         return UsageError("the picture would replace the tree file");
 
     TreeFile tree;

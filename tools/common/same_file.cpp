@@ -1,4 +1,4 @@
-#include "tools/orvantis-compile/same_file.h"
+#include "tools/common/same_file.h"
 
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #endif
 
-namespace orvantis::compile {
+namespace orvantis::cli {
 
 #ifdef _WIN32
 
@@ -45,4 +45,4 @@ bool SameFile(const std::string& a, const std::string& b)
 
 #endif
 
-}  // namespace orvantis::compile
+}  // namespace orvantis::cli
