@@ -27,7 +27,7 @@ cmake --build "$build"
 
 mapfile -t programs < <(find "$build/src" "$build/tools" -name '*.exe' | sort)
 [ ${#programs[@]} -gt 1 ] || { echo "no Windows programs in $build" >&2; exit 1; }
-system_dlls='^(kernel32|user32|gdi32|comdlg32|msvcrt)\.dll$'
+system_dlls='^(kernel32|user32|gdi32|comdlg32|ole32|windowscodecs|msvcrt)\.dll$'
 for exe in "${programs[@]}"; do
   foreign=$($target-objdump -p "$exe" | awk '/DLL Name:/ { print tolower($3) }' | grep -Ev "$system_dlls" || true)
   if [ -n "$foreign" ]; then

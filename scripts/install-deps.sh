@@ -8,7 +8,7 @@
 #   test        make test: build, package, and what the tests run
 #   screenshot  scripts/screenshot.sh
 #   windows     make windows: MinGW-w64
-#   wine        the Windows smoke test: MinGW-w64, Wine and a virtual display
+#   wine        the Windows smoke test: MinGW-w64, Wine, a virtual display, netpbm
 set -euo pipefail
 
 need=()
@@ -33,7 +33,7 @@ add() {
   windows) need+=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64) ;;
   wine)
     add windows
-    need+=(wine wine64 xvfb openbox xdotool)
+    need+=(wine wine64 xvfb openbox xdotool netpbm)
     ;;
   *)
     echo "install-deps.sh: unknown group $1 (build, package, test, screenshot, windows, wine)" >&2

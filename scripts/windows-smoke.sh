@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Smoke test of the native Windows programs. Builds them with MinGW-w64
 # and runs them from their zip under Wine:
-# - orvantis-compile.exe compiles a real map; its tree must be what
-#   ORVANTIS_COMPILE writes on Linux, CR LF aside;
+# - orvantis-compile.exe compiles and draws a real map; its tree and SVG
+#   must be what ORVANTIS_COMPILE writes on Linux, CR LF aside, and its
+#   PNG of the same pixels;
 # - orvantis.exe in a virtual X display with openbox, driven with
 #   xdotool: load examples/room.lin, compile, dismiss "Successful
 #   compile", save over an existing file, exit. The saved tree must be
@@ -194,17 +195,26 @@ rm -rf "$smoke/cli"
 mkdir -p "$smoke/cli"
 cp "$root/tests/data/freedoom/$map" "$root/tests/data/freedoom/FREEDOOM-COPYRIGHT.txt" "$smoke/cli/"
 echo "Running orvantis-compile.exe on $map"
-(cd "$smoke/cli" && timeout "$(remaining)" wine "$compile_exe" "$map" tree.txt) >"$smoke/cli.log" 2>&1 ||
-  fail "orvantis-compile.exe $map: $(cat "$smoke/cli.log")"
+(cd "$smoke/cli" && timeout "$(remaining)" wine "$compile_exe" --svg tree.svg --png tree.png "$map" tree.txt) \
+  >"$smoke/cli.log" 2>&1 || fail "orvantis-compile.exe $map: $(cat "$smoke/cli.log")"
 tr -d '\r' <"$smoke/cli.log" | grep -qx "Successful compile" || fail "orvantis-compile.exe said: $(cat "$smoke/cli.log")"
-"$compile" -q "$smoke/cli/$map" "$smoke/cli/linux.txt" || fail "orvantis-compile could not compile $map"
+(cd "$smoke/cli" && "$compile" -q --svg linux.svg --png linux.png "$map" linux.txt) ||
+  fail "orvantis-compile could not compile $map"
 [ "$(grep -c $'\r$' "$smoke/cli/tree.txt")" -eq "$(wc -l <"$smoke/cli/tree.txt")" ] ||
   fail "orvantis-compile.exe wrote lines without CR LF"
 tr -d '\r' <"$smoke/cli/tree.txt" | cmp -s - "$smoke/cli/linux.txt" ||
   fail "orvantis-compile.exe writes another tree of $map than orvantis-compile"
+# Its pictures: the Linux SVG, CR LF aside; a PNG of the same pixels,
+# though encoded by Windows' own codec.
+tr -d '\r' <"$smoke/cli/tree.svg" | cmp -s - "$smoke/cli/linux.svg" ||
+  fail "orvantis-compile.exe draws another SVG of $map than orvantis-compile"
+pngtopnm "$smoke/cli/tree.png" >"$smoke/cli/tree.pnm" 2>"$smoke/cli/pngtopnm.log" ||
+  fail "orvantis-compile.exe wrote no readable PNG: $(cat "$smoke/cli/pngtopnm.log")"
+pngtopnm "$smoke/cli/linux.png" | cmp -s - "$smoke/cli/tree.pnm" ||
+  fail "orvantis-compile.exe draws another PNG of $map than orvantis-compile"
 version=$(timeout "$(remaining)" wine "$compile_exe" --version 2>&1 | tr -d '\r')
 [ "$version" = "$("$compile" --version)" ] || fail "orvantis-compile.exe --version: $version"
-echo "PASS: orvantis-compile.exe writes the Linux tree of $map, $(wc -l <"$smoke/cli/tree.txt") lines with CR LF"
+echo "PASS: orvantis-compile.exe writes the Linux tree of $map, $(wc -l <"$smoke/cli/tree.txt") lines with CR LF, and its pictures"
 
 # The save must replace a file that is there already.
 input=$(winepath -w "$smoke/room.lin" | tr -d '\r')
