@@ -64,6 +64,8 @@ check no-arguments 64 "orvantis-compile: an input and an output file are needed"
 check stats-to-stdout 64 "orvantis-compile: --stats cannot be used when the tree goes to standard output"$'\n'"$usage" \
   --stats room.lin -
 check unknown-option 64 "orvantis-compile: unknown option --fast"$'\n'"$usage" --fast room.lin x.txt
+check flag-value 64 "orvantis-compile: --stats takes no value"$'\n'"$usage" --stats=yes room.lin x.txt
+check unknown-short 64 "orvantis-compile: unknown option -x"$'\n'"$usage" -qx room.lin x.txt
 check help 0 "" --help
 grep -q "Exit status" "$work/out" && pass || fail "help text"
 check version 0 "" --version

@@ -102,6 +102,8 @@ check list-and-folder 64 "orvantis-import: --list writes no line list: no -o or 
 check wad-from-stdin 64 "orvantis-import: the WAD must be a file, not standard input"$'\n'"$usage" - E1M1
 check unknown-option 64 "orvantis-import: unknown option --fast"$'\n'"$usage" --fast tri.wad
 check missing-value 64 "orvantis-import: -o needs a value"$'\n'"$usage" tri.wad -o
+check flag-value 64 "orvantis-import: --list takes no value"$'\n'"$usage" --list=all tri.wad
+check unknown-short 64 "orvantis-import: unknown option -l"$'\n'"$usage" --output=maps -l tri.wad
 check help 0 "" --help
 grep -q "^Exit status" "$work/out" && pass || fail "help text"
 check version 0 "" --version

@@ -101,7 +101,9 @@ unknown-option|stats --fast room.txt|unknown option --fast
 diff-one|diff room.txt|diff takes two tree files
 size-zero|draw --size 0 room.txt a.png|--size takes W or WxH, each from 1 to 8192
 size-word|draw --size=big room.txt a.png|--size takes W or WxH, each from 1 to 8192
-size-missing|draw room.txt a.png --size|option --size needs a value
+size-missing|draw room.txt a.png --size|--size needs a value
+json-value|stats --json=all room.txt|--json takes no value
+unknown-short|stats -x room.txt|unknown option -x
 depth-zero|draw --depth 0 room.txt a.png|--depth takes a whole number from 1
 gif|draw room.txt a.gif|the picture's name must end in .svg or .png
 over-itself|draw hash.txt hash.txt.svg hash.txt.svg|draw takes a tree file and a picture to write

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <getopt.h>
 
 #include "src/model.h"
+#include "tools/common/options.h"
 
 namespace orvantis::compile {
 
@@ -73,14 +73,6 @@ int ParsePool(const char* text, Options& options)
     return -1;
 }
 
-// The option getopt_long could not take, as the user wrote it.
-std::string Offending(char** argv)
-{
-    if (optopt != 0 && optopt < kStats)
-        return std::string("-") + static_cast<char>(optopt);
-    return argv[optind - 1];
-}
-
 int ParseOption(int c, char** argv, Options& options)
 {
     switch (c) {
@@ -109,10 +101,8 @@ int ParseOption(int c, char** argv, Options& options)
     case kVersion:
         std::printf("orvantis-compile %s\n", ORVANTIS_VERSION);
         return kWritten;
-    case ':':
-        return UsageError(Offending(argv) + " needs a value");
     default:
-        return UsageError("unknown option " + Offending(argv));
+        return UsageError(cli::OptionError(c, argv, kLongOptions));
     }
 }
 

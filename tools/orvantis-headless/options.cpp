@@ -1,20 +1,20 @@
 #include "tools/orvantis-headless/options.h"
 
-#include <getopt.h>
-
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+
+#include "tools/common/options.h"
 
 namespace orvantis::headless_tool {
 
 namespace {
 
-constexpr const char* usage = "usage: orvantis-headless [--shots DIR] [--gdi-log FILE] [--fail NAME[:N]]... SCENARIO";
+constexpr const char* usage =
+    "usage: orvantis-headless [--shots DIR] [--gdi-log FILE] [--fail NAME[:N]]... SCENARIO\n"
+    "       orvantis-headless --help | --version\n";
 
 constexpr const char* help =
-    "       orvantis-headless --help | --version\n"
-    "\n"
     "Runs the ORVANTIS desktop program on a scripted front end: the user's\n"
     "actions come from SCENARIO, one a line, and what a user would see is\n"
     "printed on standard output, one event a line (docs/scenarios.md).\n"
@@ -30,8 +30,11 @@ constexpr const char* help =
     "  --help            print this text\n"
     "  --version         print the version\n"
     "\n"
-    "Exit status: the program's exit code; 2 when the usage is wrong or the\n"
-    "scenario cannot be read or cannot go on.\n";
+    "Exit status: the program's exit code; 2 when the scenario cannot be\n"
+    "read or cannot go on; 64 wrong usage.\n";
+
+// As every command-line tool of ORVANTIS answers a wrong usage.
+constexpr int usage_status = 64;
 
 enum Option { shots = 256, gdi_log, fail, show_help, show_version };
 
@@ -47,13 +50,6 @@ const option long_options[] = {
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-std::string name_of(int val) {
-    for (const option* o = long_options; o->name != nullptr; ++o) {
-        if (o->val == val) return std::string("--") + o->name;
-    }
-    return std::string("-") + static_cast<char>(val);
-}
 
 // NAME[:N]: the N-th call of the service fails, the first by default.
 void plan_failure(const std::string& spec, Options& options) {
@@ -97,18 +93,13 @@ std::optional<int> parse(int argc, char** argv, Options& options) {
             plan_failure(optarg, options);
             break;
         case show_help:
-            std::printf("%s\n%s", usage, help);
+            std::printf("%s%s", usage, help);
             return 0;
         case show_version:
             std::printf("orvantis-headless %s\n", ORVANTIS_VERSION);
             return 0;
-        case ':':
-            throw UsageError(name_of(optopt) + " needs a value");
         default:
-            if (optopt >= shots) throw UsageError(name_of(optopt) + " takes no value");
-            if (optopt != 0) throw UsageError("unknown option " + name_of(optopt));
-            const std::string written = argv[optind - 1];
-            throw UsageError("unknown option " + written.substr(0, written.find('=')));
+            throw UsageError(cli::OptionError(c, argv, long_options));
         }
     }
     if (optind + 1 != argc) throw UsageError("one SCENARIO file is needed");
@@ -122,8 +113,8 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
     try {
         return parse(argc, argv, options);
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "orvantis-headless: %s\n%s\n", e.what(), usage);
-        return 2;
+        std::fprintf(stderr, "orvantis-headless: %s\n%s", e.what(), usage);
+        return usage_status;
     }
 }
 

@@ -18,8 +18,8 @@ struct Options {
 };
 
 // Fills `options` from the command line, or returns the exit status at
-// once: 0 after --help or --version, 2 after a usage error (the message
-// is on stderr).
+// once: 0 after --help or --version, 64 after a usage error (the
+// message is on stderr).
 std::optional<int> parse_command_line(int argc, char** argv, Options& options);
 
 }  // namespace orvantis::headless_tool

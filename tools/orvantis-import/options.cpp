@@ -1,8 +1,8 @@
 #include "tools/orvantis-import/options.h"
 
-#include <getopt.h>
-
 #include <cstring>
+
+#include "tools/common/options.h"
 
 namespace orvantis::importer {
 
@@ -68,10 +68,8 @@ int parse_arguments(int argc, char** argv, Options& options, std::FILE* out, std
         case kVersion:
             std::fprintf(out, "orvantis-import %s\n", ORVANTIS_VERSION);
             return kDone;
-        case ':':
-            return usage_error(err, std::string(argv[optind - 1]) + " needs a value");
         default:
-            return usage_error(err, std::string("unknown option ") + argv[optind - 1]);
+            return usage_error(err, cli::OptionError(c, argv, long_options));
         }
     }
 

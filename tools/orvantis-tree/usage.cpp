@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "tools/common/printable.h"
 #include "tools/orvantis-tree/commands.h"
 
 namespace orvantis::tree {
@@ -18,16 +17,6 @@ int UsageError(const std::string& why)
 {
     std::fprintf(stderr, "orvantis-tree: %s\n%s", why.c_str(), kUsageText);
     return kUsage;
-}
-
-std::string OptionError(int result, char** argv)
-{
-    std::string arg = cli::Printable(argv[optind - 1]);
-    if (result == ':')
-        return std::string("option ") + arg + " needs a value";
-    if (optopt != 0)
-        return std::string("unknown option -") + static_cast<char>(optopt);
-    return std::string("unknown option ") + arg;
 }
 
 }  // namespace orvantis::tree

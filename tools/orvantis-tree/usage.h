@@ -1,10 +1,10 @@
 // Usage messages and option parsing shared by the commands.
 #pragma once
 
-#include <getopt.h>
-
 #include <string>
 #include <vector>
+
+#include "tools/common/options.h"
 
 namespace orvantis::tree {
 
@@ -12,9 +12,6 @@ extern const char kUsageText[];
 
 // "orvantis-tree: why", the usage, and the usage status.
 int UsageError(const std::string& why);
-
-// The message for what getopt_long returned as an error.
-std::string OptionError(int result, char** argv);
 
 // Parses the options of one command with getopt_long (argv[0] being the
 // command); every option seen is handed to take, which returns "" or
@@ -31,7 +28,7 @@ int ParseOptions(int argc, char** argv, const option* options, Take take, std::v
         if (result == -1)
             break;
         if (result == '?' || result == ':')
-            return UsageError(OptionError(result, argv));
+            return UsageError(cli::OptionError(result, argv, options));
         std::string why = take(result, optarg);
         if (!why.empty())
             return UsageError(why);
