@@ -3,7 +3,8 @@
 # and runs them from their zip under Wine:
 # - orvantis-compile.exe compiles and draws a real map; its tree and SVG
 #   must be what ORVANTIS_COMPILE writes on Linux, CR LF aside, and its
-#   PNG of the same pixels;
+#   PNG of the same pixels; orvantis-tree.exe reports on that tree as
+#   ORVANTIS_TREE does on the Linux one;
 # - orvantis.exe in a virtual X display with openbox, driven with
 #   xdotool: load examples/room.lin, compile, dismiss "Successful
 #   compile", save over an existing file, exit. The saved tree must be
@@ -11,7 +12,7 @@
 #   the exit code 0. Then --version in its box, and a file given with
 #   pools too small for it: its message, then the open dialog.
 #
-# Usage: scripts/windows-smoke.sh ORVANTIS_COMPILE [BUILD_DIR]
+# Usage: scripts/windows-smoke.sh ORVANTIS_COMPILE ORVANTIS_TREE [BUILD_DIR]
 #   BUILD_DIR is the Windows build (default build-windows); the Wine
 #   prefix, the logs and the files of the run go to BUILD_DIR/smoke.
 #   ORVANTIS_SMOKE_LIMIT bounds the whole run in seconds (default 1500),
@@ -19,13 +20,14 @@
 # Exit status: 0 passed, 1 failed, 77 skipped (less than 3 GB free).
 set -euo pipefail
 
-if [ $# -lt 1 ] || [ $# -gt 2 ]; then
-  echo "usage: $0 ORVANTIS_COMPILE [BUILD_DIR]" >&2
+if [ $# -lt 2 ] || [ $# -gt 3 ]; then
+  echo "usage: $0 ORVANTIS_COMPILE ORVANTIS_TREE [BUILD_DIR]" >&2
   exit 64
 fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 compile=$(realpath "$1")
-build=$(realpath -m "${2:-$root/build-windows}")
+tree=$(realpath "$2")
+build=$(realpath -m "${3:-$root/build-windows}")
 smoke=$build/smoke
 limit=${ORVANTIS_SMOKE_LIMIT:-1500}
 deadline=$((SECONDS + limit))
@@ -151,11 +153,12 @@ rm -rf "$smoke/zip"
 mkdir -p "$smoke/zip"
 (cd "$smoke/zip" && cmake -E tar xf "$zip") || fail "could not unpack $zip"
 programs=$smoke/zip/$(basename "$zip" .zip)
-for f in orvantis.exe orvantis-compile.exe README.md LICENSE; do
+for f in orvantis.exe orvantis-compile.exe orvantis-tree.exe README.md LICENSE; do
   [ -f "$programs/$f" ] || fail "$(basename "$zip") lacks $f"
 done
 exe=$programs/orvantis.exe
 compile_exe=$programs/orvantis-compile.exe
+tree_exe=$programs/orvantis-tree.exe
 x86_64-w64-mingw32-g++ -std=c++17 -O2 -Wall -Wextra -Werror -static \
   -o "$smoke/findwin.exe" "$root/tests/windows/findwin.cpp"
 
@@ -215,6 +218,18 @@ pngtopnm "$smoke/cli/linux.png" | cmp -s - "$smoke/cli/tree.pnm" ||
 version=$(timeout "$(remaining)" wine "$compile_exe" --version 2>&1 | tr -d '\r')
 [ "$version" = "$("$compile" --version)" ] || fail "orvantis-compile.exe --version: $version"
 echo "PASS: orvantis-compile.exe writes the Linux tree of $map, $(wc -l <"$smoke/cli/tree.txt") lines with CR LF, and its pictures"
+
+# orvantis-tree.exe reads the Windows tree as orvantis-tree reads the
+# Linux one: the same reports, CR LF aside.
+for command in "check tree.txt $map" "stats --json tree.txt $map" "diff tree.txt linux.txt"; do
+  # shellcheck disable=SC2086
+  windows=$(cd "$smoke/cli" && timeout "$(remaining)" wine "$tree_exe" $command 2>&1 | tr -d '\r') ||
+    fail "orvantis-tree.exe $command: $windows"
+  # shellcheck disable=SC2086
+  linux=$(cd "$smoke/cli" && "$tree" ${command//tree.txt/linux.txt} 2>&1) || fail "orvantis-tree $command: $linux"
+  [ "${windows//tree.txt/linux.txt}" = "$linux" ] || fail "orvantis-tree.exe $command says \"$windows\", not \"$linux\""
+done
+echo "PASS: orvantis-tree.exe checks, measures and compares the tree as orvantis-tree does"
 
 # The save must replace a file that is there already.
 input=$(winepath -w "$smoke/room.lin" | tr -d '\r')

@@ -64,6 +64,19 @@ void ReportOutOfMemory(const std::string& name)
     std::fprintf(stderr, "%s: Out of memory\n", name.c_str());
 }
 
+namespace {
+
+// No stream over the list read: memory, or on Windows a temporary file.
+void ReportNoStream(const std::string& name)
+{
+    if (errno == ENOMEM)
+        ReportOutOfMemory(name);
+    else
+        PrintReason(name, "Failed to read input line file", errno);
+}
+
+}  // namespace
+
 bool LoadList(const char* path)
 {
     g_list_name = cli::Printable(path);
@@ -85,9 +98,9 @@ bool LoadList(const char* path)
     // Read twice from memory: once to count, once into pools of that size.
     long vertices = 0, segments = 0;
     {
-        files::Stream counting(fmemopen(text.data(), text.size(), "r"));
+        files::Stream counting = files::StreamOf(text);
         if (!counting) {
-            ReportOutOfMemory(g_list_name);
+            ReportNoStream(g_list_name);
             return false;
         }
         CountLineListRecords(counting.get(), &vertices, &segments);
@@ -99,9 +112,9 @@ bool LoadList(const char* path)
     LinesegPoolSize = CompiledPoolSize = size(segments + 1, MAX_NUM_LINESEGS);
     if (!AllocatePools())
         return false;
-    files::Stream reading(fmemopen(text.data(), text.size(), "r"));
+    files::Stream reading = files::StreamOf(text);
     if (!reading) {
-        ReportOutOfMemory(g_list_name);
+        ReportNoStream(g_list_name);
         return false;
     }
     return ReadLineList(reading.get()) == READ_LOADED;
