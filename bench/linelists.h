@@ -130,7 +130,7 @@ inline std::string RoomList(int n, unsigned seed)
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> inset(16, 96), door(-96, 96), width(16, 32), coin(0, 5), spot(128, 384);
     int side = 1;
-    while (side * side * 17 < n)
+    while (side * side * 12 < n) // about 13 segments a room
         side++;
     // The grid is centred on the origin, so that 100,000 segments still fit
     // the 16.16 range of a saved tree.
