@@ -130,21 +130,24 @@ inline std::string RoomList(int n, unsigned seed)
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> inset(16, 96), door(-96, 96), width(16, 32), coin(0, 5), spot(128, 384);
     int side = 1;
-    while (side * side * 17 < n)
+    while (side * side * 12 < n) // about 13 segments a room
         side++;
+    // The grid is centred on the origin, so that 100,000 segments still fit
+    // the 16.16 range of a saved tree.
+    auto corner = [&](int i) { return i * cell - side * cell / 2; };
     struct Room {
         int x0, y0, x1, y1;
     };
     std::vector<Room> rooms;
     for (int k = 0; k < side * side; k++) {
-        int cx = (k % side) * cell, cy = (k / side) * cell;
+        int cx = corner(k % side), cy = corner(k / side);
         rooms.push_back({cx + inset(random), cy + inset(random), cx + cell - inset(random), cy + cell - inset(random)});
     }
     // Door centres and half widths: east doors at a height inside both
     // rooms, north doors at an x inside both.
     std::vector<std::pair<int, int>> east(rooms.size()), north(rooms.size());
     for (size_t k = 0; k < rooms.size(); k++) {
-        int cx = (int)(k % side) * cell, cy = (int)(k / side) * cell;
+        int cx = corner((int)(k % side)), cy = corner((int)(k / side));
         east[k] = {cy + cell / 2 + door(random), width(random)};
         north[k] = {cx + cell / 2 + door(random), width(random)};
     }
@@ -190,7 +193,7 @@ inline std::string RoomList(int n, unsigned seed)
             list.Wall(north[k].first - north[k].second, r.y1, north[k].first - north[k].second, u.y0);
             list.Wall(north[k].first + north[k].second, r.y1, north[k].first + north[k].second, u.y0);
         }
-        int cx = i * cell, cy = j * cell, shape = coin(random);
+        int cx = corner(i), cy = corner(j), shape = coin(random);
         if (shape == 0) {
             int x = cx + spot(random), y = cy + spot(random);
             list.Wall(x, y, x, y + 24);

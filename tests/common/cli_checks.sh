@@ -2,15 +2,8 @@
 # of a run of $tool in that folder. Sourced after `tool` is set.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-passed=0
-failed=0
-
-pass() { passed=$((passed + 1)); }
-
-fail() {
-  echo "FAIL: $1"
-  failed=$((failed + 1))
-}
+# shellcheck source=tally.sh
+. "$src/tests/common/tally.sh"
 
 # check NAME EXPECTED-EXIT EXPECTED-STDERR ARGS...: runs the tool in the
 # work folder and compares its exit code and stderr exactly; stdout is
@@ -39,7 +32,3 @@ absent() {
 }
 
 # The tally, and the script's status.
-finish() {
-  echo "$passed passed, $failed failed"
-  [ "$failed" -eq 0 ]
-}

@@ -25,13 +25,8 @@ compile=$work/bin/orvantis-compile
 headless=$work/bin/orvantis-headless
 room=$src/examples/room.txt
 
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); }
-fail() {
-  echo "FAIL: $1"
-  failed=$((failed + 1))
-}
+# shellcheck source=../common/tally.sh
+. "$src/tests/common/tally.sh"
 
 if [ "$(id -u)" -eq 0 ]; then
   unprivileged() { setpriv --reuid=65534 --regid=65534 --clear-groups -- "$@"; }
@@ -237,5 +232,4 @@ for name in load-folder-dialog load-unreadable-dialog load-missing-dialog; do
 done
 same_listing load-failure-dialogs "$dir" "$before"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

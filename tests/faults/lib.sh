@@ -40,21 +40,12 @@ else
   unprivileged() { "$@"; }
 fi
 
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); }
-fail() {
-  echo "FAIL: $1"
-  failed=$((failed + 1))
-}
+# shellcheck source=../common/tally.sh
+. "$src/tests/common/tally.sh"
 check() {
   local name=$1
   shift
   if "$@"; then pass; else fail "$name: $*"; fi
-}
-finish() {
-  echo "$passed passed, $failed failed"
-  [ "$failed" -eq 0 ]
 }
 # Not run here at all: ctest counts the script as skipped.
 skip_all() {
