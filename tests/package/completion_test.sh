@@ -15,11 +15,8 @@ fi
 folder=$1
 shift
 . "$framework"
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+# shellcheck source=../common/tally.sh
+. "$(dirname "$0")/../common/tally.sh"
 
 # offered WORD...: what completing the last WORD offers, sorted.
 offered() {
@@ -36,6 +33,7 @@ offered() {
 
 for program in "$@"; do
   name=$(basename "$program")
+  before=$failed
   . "$folder/$name" || fail "$name: the completion does not load"
   # A tool of commands offers each command's options after it.
   options=$(offered "$name" -)
@@ -46,7 +44,7 @@ for program in "$@"; do
     fail "$name: completes options that --help does not name, or misses some:"
     diff <(echo "$options") <(help_options "$program") | sed 's/^/  /'
   fi
-  echo "checked $name"
+  [ "$failed" -ne "$before" ] || pass
 done
 
 work=$(mktemp -d)
@@ -79,4 +77,4 @@ for program in "$@"; do
     ;;
   esac
 done
-[ "$failures" -eq 0 ]
+finish

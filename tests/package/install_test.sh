@@ -7,17 +7,14 @@
 set -euo pipefail
 build=$1 source=$2 prefix=$3
 shift 3
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-has() { [ -f "$prefix/$1" ] || fail "not installed: $1"; }
+# shellcheck source=../common/tally.sh
+. "$(dirname "$0")/../common/tally.sh"
+has() { [ -f "$prefix/$1" ] && pass || fail "not installed: $1"; }
 
 rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for program in "$@"; do
-  [ -x "$prefix/bin/$program" ] && [ ! -d "$prefix/bin/$program" ] || fail "not installed: bin/$program"
+  [ -x "$prefix/bin/$program" ] && [ ! -d "$prefix/bin/$program" ] && pass || fail "not installed: bin/$program"
 done
 # Every program installed, also one that the list above misses.
 for program in "$prefix"/bin/*; do
@@ -47,4 +44,4 @@ for example in "$source"/examples/*.lin "$source"/examples/*.txt; do
     fail "example not installed as it is: $(basename "$example")"
 done
 cmp -s "$source/LICENSE" "$prefix/share/doc/orvantis/copyright" || fail "the licence is not installed as share/doc/orvantis/copyright"
-[ "$failures" -eq 0 ]
+finish

@@ -5,16 +5,14 @@
 set -euo pipefail
 . "$(dirname "$0")/help_options.sh"
 export LC_ALL=C.UTF-8 MANWIDTH=200
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+# shellcheck source=../common/tally.sh
+. "$(dirname "$0")/../common/tally.sh"
 
 while [ $# -ge 2 ]; do
   program=$1 page=$2
   shift 2
   name=$(basename "$page")
+  before=$failed
   warnings=$(man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null) || fail "$name: man failed"
   [ -z "$warnings" ] || fail "$name: man warns: $warnings"
   text=$(man -E UTF-8 -l "$page" 2>/dev/null)
@@ -26,6 +24,6 @@ while [ $# -ge 2 ]; do
   for option in $(help_options "$program"); do
     grep -qE -- "(^|[^a-z-])$option([^a-z-]|\$)" <<<"$options" || fail "$name: $option (from --help) is not in OPTIONS"
   done
-  echo "checked $name"
+  [ "$failed" -ne "$before" ] || pass
 done
-[ "$failures" -eq 0 ]
+finish
