@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -96,6 +97,55 @@ TEST_F(Writer, WidestNumbersFitTheText)
     ASSERT_GE(formed.size(), trailer.size());
     EXPECT_EQ(formed.compare(formed.size() - trailer.size(), trailer.size(), trailer), 0);
     EXPECT_EQ(formed, WrittenTree());
+}
+
+TEST_F(Writer, NumbersAreWrittenAsPrintfWritesThemAtEveryWidth)
+{
+    // Values either side of every power of ten, of both signs, placed in
+    // the pools by hand; the text must be what "%ld" and "%d" make of them.
+    std::vector<long> values = {0, 1, -1, 2147483647L, -2147483647L - 1};
+    for (long p = 10; p <= 1000000000L; p *= 10)
+        for (long v : {p - 1, p, p + 1})
+            values.insert(values.end(), {v, -v});
+    const int n = static_cast<int>(values.size());
+    ASSERT_LE(n, MAX_NUM_VERTICES - 5);
+    std::string expected = "2D BSP Tree Version, 1\n------------------------------\nVertices section\n"
+                           "------------------------------\n# vertices:, " + std::to_string(n) + "\n";
+    char line[256];
+    for (int i = 0; i < n; i++) {
+        // v / 65536 in fixed point is v again for v >= 0, v + 1 below.
+        pvertexlist[i].x = values[i] / 65536.0;
+        pvertexlist[i].y = values[n - 1 - i] / 65536.0;
+        int ok = 0;
+        std::snprintf(line, sizeof line, "%ld,%ld\n", FixedPoint(pvertexlist[i].x, &ok),
+                      FixedPoint(pvertexlist[i].y, &ok));
+        expected += line;
+    }
+    realnumvertices = n;
+    expected += "------------------------------\nNodes section\n------------------------------\n# nodes:, " +
+                std::to_string(n) + "\n";
+    for (int i = 0; i < n; i++) {
+        LINESEG_TYPE& node = pCompiledLinesegs[i];
+        const int wide = static_cast<int>(values[(i + 3) % n]);
+        node.startvertex = i;
+        node.endvertex = wide;
+        node.color = -wide;
+        node.walltop = values[(i + 1) % n] / 65536.0;
+        node.wallbottom = values[(i + 2) % n] / 65536.0;
+        node.tstart = 0.0;
+        node.tend = 1.0;
+        node.pfronttree = i + 1 < n ? &pCompiledLinesegs[i + 1] : nullptr;
+        node.pbacktree = i % 3 == 0 ? nullptr : &pCompiledLinesegs[i / 2];
+        int ok = 0;
+        std::snprintf(line, sizeof line, "%d,%d, %ld,%ld, %ld,%ld, %d,%d, %d\n", node.startvertex, node.endvertex,
+                      FixedPoint(node.walltop, &ok), FixedPoint(node.wallbottom, &ok), FixedPoint(node.tstart, &ok),
+                      FixedPoint(node.tend, &ok), i + 1 < n ? i + 1 : -1, i % 3 == 0 ? -1 : i / 2, node.color);
+        expected += line;
+    }
+    NumCompiledLinesegs = n;
+    expected += "------------------------------\nEnd of file\n------------------------------\n";
+    ASSERT_EQ(TreeFitsFixedPoint(), 1);
+    EXPECT_EQ(WrittenTree(), expected);
 }
 
 TEST_F(Writer, SavesThroughATemporaryFileAndReplacesTheOld)
