@@ -24,26 +24,47 @@ typedef struct NUMBER_TAG {
     long long exponent;     /* the written exponent */
 } NUMBER_TYPE;
 
-static int NextChar(SCANNER_TYPE* pscan)
+/* The next chunk of the stream; 0 at its end or after a failure, which
+ * both stay, as getc's end of file does. */
+static int FillChunk(SCANNER_TYPE* pscan)
 {
-    int c = getc(pscan->infile);
-    if (c == EOF) {
-        if (ferror(pscan->infile))
+    if (pscan->finished) {
+        if (pscan->failed)
             pscan->readerror = 1;
-        return EOF;
+        return 0;
     }
-    pscan->consumed++;
+    pscan->base += (long)pscan->length;
+    pscan->next = 0;
+    pscan->length = fread(pscan->chunk, 1, pscan->chunksize, pscan->infile);
+    if (pscan->length < pscan->chunksize) {
+        pscan->finished = 1;
+        pscan->failed = ferror(pscan->infile) != 0;
+    }
+    if (pscan->length == 0) {
+        if (pscan->failed)
+            pscan->readerror = 1;
+        return 0;
+    }
+    return 1;
+}
+
+static inline int NextChar(SCANNER_TYPE* pscan)
+{
+    int c;
+    if (pscan->next == pscan->length && !FillChunk(pscan))
+        return EOF;
+    c = (unsigned char)pscan->chunk[pscan->next++];
     if (c == '\n')
         pscan->line++;
     return c;
 }
 
-static void PutBack(SCANNER_TYPE* pscan, int c)
+/* Gives back the character just taken: it is still in the chunk. */
+static inline void PutBack(SCANNER_TYPE* pscan, int c)
 {
     if (c == EOF)
         return;
-    ungetc(c, pscan->infile);
-    pscan->consumed--;
+    pscan->next--;
     if (c == '\n')
         pscan->line--;
 }
@@ -97,7 +118,17 @@ void StartScanner(SCANNER_TYPE* pscan, FILE* infile)
     pscan->infile = infile;
     pscan->line = 1;
     pscan->readerror = 0;
-    pscan->consumed = 0;
+    pscan->chunksize = SCAN_CHUNK;
+    pscan->next = 0;
+    pscan->length = 0;
+    pscan->base = 0;
+    pscan->finished = 0;
+    pscan->failed = 0;
+}
+
+long ScanPosition(const SCANNER_TYPE* pscan)
+{
+    return pscan->base + (long)pscan->next;
 }
 
 void ScanBlank(SCANNER_TYPE* pscan)
@@ -206,6 +237,24 @@ static int ScanExponent(SCANNER_TYPE* pscan, NUMBER_TYPE* pnum, int* pnext)
     return 1;
 }
 
+/* e in decimal at text[n]; the new length. */
+static int AppendExponent(char* text, int n, long long e)
+{
+    char digits[24];
+    int k = 0;
+    if (e < 0) {
+        text[n++] = '-';
+        e = -e;
+    }
+    do {
+        digits[k++] = (char)('0' + e % 10);
+        e /= 10;
+    } while (e != 0);
+    while (k > 0)
+        text[n++] = digits[--k];
+    return n;
+}
+
 /* Turns the digits into a double through strtod, written as an integer
  * and an exponent with no decimal point, so that the locale cannot
  * change the reading. A hexadecimal digit counts four bits. */
@@ -230,7 +279,9 @@ static double NumberValue(NUMBER_TYPE* pnum, int negative, int hex)
         e = Saturate(4 * (pnum->intdigits - pnum->fraczeros - pnum->ndigits) + pnum->exponent);
     else
         e = Saturate(pnum->intdigits - pnum->fraczeros - pnum->ndigits + pnum->exponent);
-    snprintf(text + n, sizeof text - (size_t)n, "%c%lld", hex ? 'p' : 'e', e);
+    text[n++] = hex ? 'p' : 'e';
+    n = AppendExponent(text, n, e);
+    text[n] = '\0';
     return strtod(text, NULL);
 }
 
@@ -259,9 +310,14 @@ static int ScanMantissa(SCANNER_TYPE* pscan, NUMBER_TYPE* pnum, int c, int hex, 
 
 static int ScanPositional(SCANNER_TYPE* pscan, int c, int negative, double* pvalue)
 {
-    NUMBER_TYPE num = {};
+    NUMBER_TYPE num; /* the digits are not cleared: only ndigits of them are read */
     int hex = 0;
     int sawdigit = 0;
+    num.ndigits = 0;
+    num.sticky = 0;
+    num.intdigits = 0;
+    num.fraczeros = 0;
+    num.exponent = 0;
     if (c == '0') {
         c = NextChar(pscan);
         if (c == 'x' || c == 'X') {

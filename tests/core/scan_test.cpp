@@ -2,8 +2,10 @@
 // leaves unread, and the value it gives.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -19,15 +21,6 @@ struct Scan {
     long line = 0;
 };
 
-std::string Rest(std::FILE* f)
-{
-    std::string rest;
-    int c;
-    while ((c = std::getc(f)) != EOF)
-        rest += (char)c;
-    return rest;
-}
-
 Scan ScanOne(const std::string& text, bool integer)
 {
     std::FILE* f = std::tmpfile();
@@ -38,7 +31,7 @@ Scan ScanOne(const std::string& text, bool integer)
     Scan result;
     result.outcome = integer ? ScanInteger(&scan, &result.ivalue) : ScanDouble(&scan, &result.dvalue);
     result.line = scan.line;
-    result.rest = Rest(f);
+    result.rest = text.substr(static_cast<size_t>(ScanPosition(&scan)));
     std::fclose(f);
     return result;
 }
@@ -163,6 +156,57 @@ TEST(Scanner, CountsLinesOfWhatItConsumed)
     Scan s = ScanOne("\n\r\n 5\nx", true);
     EXPECT_EQ(s.line, 3);
     EXPECT_EQ(s.rest, "\nx");
+}
+
+// Every conversion of a text of every kind, with the stream read in
+// chunks of a few characters: the same outcomes, values, positions and
+// lines as in whole chunks, wherever a chunk's seam falls.
+TEST(Scanner, ChunkSeamsChangeNothing)
+{
+    const std::string text = "  -19.75,\n12, 0x1.8p1,nan(ab)x 1e+x -Infinity,,\r\n"
+                             "2147483648 .5e-3 infin 7. 0x, 1e999\n+0 walls\n-";
+    struct Step {
+        int outcome;
+        double dvalue;
+        long long ivalue;
+        long position, line;
+        bool operator==(const Step& o) const
+        {
+            return outcome == o.outcome && std::memcmp(&dvalue, &o.dvalue, sizeof dvalue) == 0 &&
+                   ivalue == o.ivalue && position == o.position && line == o.line;
+        }
+    };
+    auto run = [&](size_t chunksize) {
+        std::FILE* f = std::tmpfile();
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::rewind(f);
+        SCANNER_TYPE scan;
+        StartScanner(&scan, f);
+        scan.chunksize = chunksize;
+        std::vector<Step> steps;
+        for (int i = 0; i < 1000 && ScanPosition(&scan) < static_cast<long>(text.size()); i++) {
+            Step s = {0, 0.0, 0, 0, 0};
+            switch (i % 4) {
+            case 0: s.outcome = ScanDouble(&scan, &s.dvalue); break;
+            case 1: s.outcome = ScanLiteral(&scan, ','); break;
+            case 2: s.outcome = ScanInteger(&scan, &s.ivalue); break;
+            default:  // past whatever stands after the blanks
+                ScanBlank(&scan);
+                s.outcome = ScanLiteral(&scan, text[static_cast<size_t>(ScanPosition(&scan)) % text.size()]);
+                break;
+            }
+            s.position = ScanPosition(&scan);
+            s.line = scan.line;
+            steps.push_back(s);
+        }
+        EXPECT_EQ(scan.readerror, 0);
+        std::fclose(f);
+        return steps;
+    };
+    const std::vector<Step> whole = run(SCAN_CHUNK);
+    EXPECT_EQ(whole.back().position, static_cast<long>(text.size()));
+    for (size_t chunksize = 1; chunksize <= 9; chunksize++)
+        EXPECT_TRUE(run(chunksize) == whole) << "chunks of " << chunksize;
 }
 
 }  // namespace
