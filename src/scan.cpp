@@ -1,5 +1,6 @@
 #include "src/scan.h"
 
+#include <float.h>
 #include <math.h>
 #include <stdlib.h>
 
@@ -255,6 +256,28 @@ static int AppendExponent(char* text, int n, long long e)
     return n;
 }
 
+/* Up to 15 digits and powers of ten up to 10^22 are exact doubles: their
+ * product or quotient, rounded once, is the nearest double to the number,
+ * which is what strtod gives. Where double arithmetic is carried out
+ * wider, that one rounding is not assured, and strtod does it all. */
+#define EXACT_DIGITS 15
+#define EXACT_POWER 22
+
+static int ExactDecimalValue(const NUMBER_TYPE* pnum, long long e, double* pvalue)
+{
+    static const double powers[EXACT_POWER + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    long long m = 0;
+    if (FLT_EVAL_METHOD != 0 || pnum->sticky || pnum->ndigits > EXACT_DIGITS || e < -EXACT_POWER ||
+        e > EXACT_POWER)
+        return 0;
+    for (int i = 0; i < pnum->ndigits; i++)
+        m = m * 10 + (pnum->digits[i] - '0');
+    *pvalue = e < 0 ? (double)m / powers[-e] : (double)m * powers[e];
+    return 1;
+}
+
 /* Turns the digits into a double through strtod, written as an integer
  * and an exponent with no decimal point, so that the locale cannot
  * change the reading. A hexadecimal digit counts four bits. */
@@ -263,8 +286,12 @@ static double NumberValue(NUMBER_TYPE* pnum, int negative, int hex)
     char text[MAX_DECIMAL_DIGITS + 40];
     int n = 0;
     long long e;
+    double value;
     if (pnum->ndigits == 0)
         return negative ? -0.0 : 0.0;
+    if (!hex && ExactDecimalValue(pnum, Saturate(pnum->intdigits - pnum->fraczeros - pnum->ndigits + pnum->exponent),
+                                  &value))
+        return negative ? -value : value;
     if (pnum->sticky)
         pnum->digits[pnum->ndigits++] = '1';
     if (negative)

@@ -118,6 +118,50 @@ TEST(ScanDouble, RoundsLongNumbersCorrectly)
     EXPECT_EQ(ScanOne("0x1.0000000000000000000000000000000000001p0", false).dvalue, 1.0);
 }
 
+TEST(ScanDouble, DecimalsAreWhatStrtodMakesOfThem)
+{
+    // Numbers of up to 18 digits, the point anywhere, exponents either
+    // side of the powers of ten that a double holds exactly; the value
+    // must be strtod's to the bit.
+    std::string text;
+    std::vector<std::string> numbers = {"999999999999999e22", "999999999999999e23", "1e-22", "1e-23",
+                                        "123456789012345e-22", "1234567890123456e-22", "9007199254740993",
+                                        "0.000000000000000000000000123456789012345", "4.35679e-320"};
+    unsigned state = 12345;
+    auto next = [&state](unsigned n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % n;
+    };
+    for (int i = 0; i < 20000; i++) {
+        std::string number = next(2) ? "-" : "";
+        const unsigned digits = 1 + next(18);
+        const unsigned point = next(digits + 1);
+        for (unsigned d = 0; d < digits; d++) {
+            if (d == point)
+                number += '.';
+            number += static_cast<char>('0' + next(10));
+        }
+        if (next(2))
+            number += "e" + std::to_string(static_cast<int>(next(61)) - 30);
+        numbers.push_back(number);
+    }
+    for (const std::string& number : numbers)
+        text += number + ",";
+    std::FILE* f = std::tmpfile();
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::rewind(f);
+    SCANNER_TYPE scan;
+    StartScanner(&scan, f);
+    for (const std::string& number : numbers) {
+        double value = 0;
+        ASSERT_EQ(ScanDouble(&scan, &value), SCAN_CONVERTED) << number;
+        const double expected = std::strtod(number.c_str(), nullptr);
+        EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << number;
+        ASSERT_EQ(ScanLiteral(&scan, ','), SCAN_CONVERTED) << number;
+    }
+    std::fclose(f);
+}
+
 TEST(ScanInteger, KeepsValuesOutside32Bits)
 {
     struct {
