@@ -129,7 +129,7 @@ TEST_F(Writer, NumbersAreWrittenAsPrintfWritesThemAtEveryWidth)
         const int wide = static_cast<int>(values[(i + 3) % n]);
         node.startvertex = i;
         node.endvertex = wide;
-        node.color = -wide;
+        node.color = static_cast<int>(values[(i + 4) % n]);
         node.walltop = values[(i + 1) % n] / 65536.0;
         node.wallbottom = values[(i + 2) % n] / 65536.0;
         node.tstart = 0.0;
