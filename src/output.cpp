@@ -11,14 +11,22 @@
 
 long FixedPoint(double v, int* pok)
 {
-    /* The product is exact and the sum exact in 64 bits for every value
-     * in range; a double sum would turn the largest double below half a
-     * unit into a whole one. */
-    long double s = (long double)v * 65536.0L + 0.5L;
-    *pok = s > -2147483649.0L && s < 2147483648.0L;
+    /* v * 65536 is exact, a power of two; the half is then added to its
+     * whole and fractional parts apart, exactly. A double sum would turn
+     * the largest double below half a unit into a whole one. */
+    double s = v * 65536.0;
+    long whole;
+    double fraction;
+    *pok = s > -2147483649.5 && s < 2147483647.5;
     if (!*pok)
         return 0;
-    return (long)s;
+    whole = (long)s;
+    fraction = s - (double)whole;
+    if (s >= 0.0)
+        return whole + (fraction >= 0.5);
+    /* Below zero the sum truncates up to whole + 1, unless it reaches
+     * zero or below the whole. */
+    return whole + (whole <= -1 && fraction > -0.5);
 }
 
 static int FitsFixed(double v)

@@ -61,6 +61,46 @@ TEST(FixedPoint, RoundsHalvesUpAndTruncatesTowardZero)
     }
 }
 
+TEST(FixedPoint, IsTheLongDoubleSumTruncated)
+{
+    // The definition, v * 65536 + 0.5 in long double truncated toward
+    // zero, against the function on halves and whole units give or take
+    // a unit in the last place, the ends of the range, tiny values and
+    // random doubles of every exponent in range.
+    auto definition = [](double v, int* pok) {
+        long double s = (long double)v * 65536.0L + 0.5L;
+        *pok = s > -2147483649.0L && s < 2147483648.0L;
+        return *pok ? (long)s : 0L;
+    };
+    std::vector<double> values = {0.0, -0.0, DBL_MIN, -DBL_MIN, std::nextafter(0.0, 1.0),
+                                  std::nextafter(0.0, -1.0), 32767.99999, -32768.0, 32768.0,
+                                  std::nextafter(-32768.0, 0.0), std::nextafter(-32768.0, -1e9),
+                                  std::nextafter(32768.0, 0.0) - 1.0 / 131072, 1e300, -1e300, NAN, INFINITY};
+    // Products either side of where the sum leaves 32 bits.
+    for (double end : {2147483647.5, -2147483649.5})
+        for (double d : {-0.25, 0.0, 0.25})
+            values.push_back((end + d) / 65536);
+    for (int k = -600; k <= 600; k++) {
+        const double unit = k / 131072.0;  // halves and wholes of 2^-16
+        for (double v : {unit, std::nextafter(unit, 1e9), std::nextafter(unit, -1e9)})
+            values.insert(values.end(), {v, v + 1000.5, v - 1000.5, v * 4096});
+    }
+    unsigned long long state = 88172645463325252ULL;
+    for (int i = 0; i < 100000; i++) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        const double v = std::ldexp(static_cast<double>(state >> 11), -53) * std::ldexp(1.0, static_cast<int>(state % 40) - 24);
+        values.push_back(state & 1 ? -v : v);
+    }
+    for (double v : values) {
+        int ok = -1, expected_ok = -1;
+        const long expected = definition(v, &expected_ok);
+        EXPECT_EQ(FixedPoint(v, &ok), expected) << std::hexfloat << v;
+        EXPECT_EQ(ok, expected_ok) << std::hexfloat << v;
+    }
+}
+
 TEST_F(Writer, WritesTheWorkedExampleByteForByte)
 {
     ASSERT_NE(LoadAndCompile(ReadFile(SourcePath("examples/cross.lin"))), nullptr);
