@@ -15,18 +15,18 @@ long FixedPoint(double v, int* pok)
      * whole and fractional parts apart, exactly. A double sum would turn
      * the largest double below half a unit into a whole one. */
     double s = v * 65536.0;
-    long whole;
+    long long whole; /* wider than the result: it may lie one below */
     double fraction;
     *pok = s > -2147483649.5 && s < 2147483647.5;
     if (!*pok)
         return 0;
-    whole = (long)s;
+    whole = (long long)s;
     fraction = s - (double)whole;
     if (s >= 0.0)
-        return whole + (fraction >= 0.5);
+        return (long)(whole + (fraction >= 0.5));
     /* Below zero the sum truncates up to whole + 1, unless it reaches
      * zero or below the whole. */
-    return whole + (whole <= -1 && fraction > -0.5);
+    return (long)(whole + (whole <= -1 && fraction > -0.5));
 }
 
 static int FitsFixed(double v)
