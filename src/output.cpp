@@ -86,20 +86,33 @@ static void AppendText(TREETEXT_TYPE* ptext, const char* s)
     ptext->length += n;
 }
 
+/* "00" to "99": two digits for each division. */
+static const char DigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                 "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                 "8081828384858687888990919293949596979899";
+
 /* v in decimal, as "%ld" writes it. */
 static void AppendNumber(TREETEXT_TYPE* ptext, long v)
 {
     char digits[24];
-    int n = 0;
+    int n = sizeof digits;
     unsigned long magnitude = v < 0 ? 0UL - (unsigned long)v : (unsigned long)v;
-    do {
-        digits[n++] = (char)('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
+    while (magnitude >= 100) {
+        const char* pair = &DigitPairs[2 * (magnitude % 100)];
+        magnitude /= 100;
+        digits[--n] = pair[1];
+        digits[--n] = pair[0];
+    }
+    if (magnitude >= 10) {
+        digits[--n] = DigitPairs[2 * magnitude + 1];
+        digits[--n] = DigitPairs[2 * magnitude];
+    } else {
+        digits[--n] = (char)('0' + magnitude);
+    }
     if (v < 0)
-        ptext->text[ptext->length++] = '-';
-    while (n > 0)
-        ptext->text[ptext->length++] = digits[--n];
+        digits[--n] = '-';
+    memcpy(ptext->text + ptext->length, digits + n, sizeof digits - (size_t)n);
+    ptext->length += sizeof digits - (size_t)n;
 }
 
 /* A number followed by its separator. */
