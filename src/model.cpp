@@ -428,9 +428,9 @@ static long CountVertexRecords(SCANNER_TYPE* pscan)
     long count = 0;
     for (;;) {
         VERTEX_TYPE vertex = {0.0, 0.0};
-        long before = pscan->consumed;
+        long before = ScanPosition(pscan);
         int got = ScanVertexFields(pscan, &vertex);
-        if (pscan->readerror || got == SCAN_INPUT_END || vertex.x == (double)END_MARKER || pscan->consumed == before)
+        if (pscan->readerror || got == SCAN_INPUT_END || vertex.x == (double)END_MARKER || ScanPosition(pscan) == before)
             return count;
         count++;
     }
@@ -442,11 +442,11 @@ static long CountSegmentRecords(SCANNER_TYPE* pscan)
     for (;;) {
         LINESEG_TYPE record;
         SEGMENTFIELDS_TYPE fields = {0, 0, 0};
-        long before = pscan->consumed;
+        long before = ScanPosition(pscan);
         int got;
         memset(&record, 0, sizeof record);
         got = ScanSegmentFields(pscan, &record, &fields);
-        if (pscan->readerror || got == SCAN_INPUT_END || fields.startvertex == END_MARKER || pscan->consumed == before)
+        if (pscan->readerror || got == SCAN_INPUT_END || fields.startvertex == END_MARKER || ScanPosition(pscan) == before)
             return count;
         count++;
     }

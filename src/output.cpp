@@ -1,7 +1,7 @@
 #include "src/output.h"
 
-#include <stdarg.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "src/constants.h"
 #include "src/model.h"
@@ -11,14 +11,22 @@
 
 long FixedPoint(double v, int* pok)
 {
-    /* The product is exact and the sum exact in 64 bits for every value
-     * in range; a double sum would turn the largest double below half a
-     * unit into a whole one. */
-    long double s = (long double)v * 65536.0L + 0.5L;
-    *pok = s > -2147483649.0L && s < 2147483648.0L;
+    /* v * 65536 is exact, a power of two; the half is then added to its
+     * whole and fractional parts apart, exactly. A double sum would turn
+     * the largest double below half a unit into a whole one. */
+    double s = v * 65536.0;
+    long long whole; /* wider than the result: it may lie one below */
+    double fraction;
+    *pok = s > -2147483649.5 && s < 2147483647.5;
     if (!*pok)
         return 0;
-    return (long)s;
+    whole = (long long)s;
+    fraction = s - (double)whole;
+    if (s >= 0.0)
+        return (long)(whole + (fraction >= 0.5));
+    /* Below zero the sum truncates up to whole + 1, unless it reaches
+     * zero or below the whole. */
+    return (long)(whole + (whole <= -1 && fraction > -0.5));
 }
 
 static int FitsFixed(double v)
@@ -57,12 +65,11 @@ static int ChildSlot(const LINESEG_TYPE* pchild)
     return (int)(pchild - pCompiledLinesegs);
 }
 
-/* The tree file's text, formed in memory. */
+/* The tree file's text, formed in memory. Numbers are formatted here
+ * rather than by printf, which costs more than the rest of the save. */
 typedef struct TREETEXT_TAG {
     char* text;
     size_t length;
-    size_t size;
-    int overflowed; /* a line did not fit: the bounds below are wrong */
 } TREETEXT_TYPE;
 
 /* Characters a number of the file can take: a sign and ten digits. The
@@ -72,65 +79,106 @@ typedef struct TREETEXT_TAG {
 #define VERTEX_LINE_CHARS (2 * NUMBER_CHARS + 2)
 #define NODE_LINE_CHARS (9 * NUMBER_CHARS + 13)
 
-static void Append(TREETEXT_TYPE* ptext, const char* format, ...)
+static void AppendText(TREETEXT_TYPE* ptext, const char* s)
 {
-    va_list args;
-    va_start(args, format);
-    int n = vsnprintf(ptext->text + ptext->length, ptext->size - ptext->length, format, args);
-    va_end(args);
-    if (n < 0 || (size_t)n >= ptext->size - ptext->length)
-        ptext->overflowed = 1;
-    else
-        ptext->length += (size_t)n;
+    size_t n = strlen(s);
+    memcpy(ptext->text + ptext->length, s, n);
+    ptext->length += n;
+}
+
+/* "00" to "99": two digits for each division. */
+static const char DigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                 "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                 "8081828384858687888990919293949596979899";
+
+/* v in decimal, as "%ld" writes it. */
+static void AppendNumber(TREETEXT_TYPE* ptext, long v)
+{
+    char digits[24];
+    int n = sizeof digits;
+    unsigned long magnitude = v < 0 ? 0UL - (unsigned long)v : (unsigned long)v;
+    while (magnitude >= 100) {
+        const char* pair = &DigitPairs[2 * (magnitude % 100)];
+        magnitude /= 100;
+        digits[--n] = pair[1];
+        digits[--n] = pair[0];
+    }
+    if (magnitude >= 10) {
+        digits[--n] = DigitPairs[2 * magnitude + 1];
+        digits[--n] = DigitPairs[2 * magnitude];
+    } else {
+        digits[--n] = (char)('0' + magnitude);
+    }
+    if (v < 0)
+        digits[--n] = '-';
+    memcpy(ptext->text + ptext->length, digits + n, sizeof digits - (size_t)n);
+    ptext->length += sizeof digits - (size_t)n;
+}
+
+/* A number followed by its separator. */
+static void AppendField(TREETEXT_TYPE* ptext, long v, const char* separator)
+{
+    AppendNumber(ptext, v);
+    AppendText(ptext, separator);
 }
 
 static void FormatHeader(TREETEXT_TYPE* ptext)
 {
-    Append(ptext, "2D BSP Tree Version, %d\n" RULE "Vertices section\n" RULE "# vertices:, %d\n", FORMAT_VERSION,
-           realnumvertices);
+    AppendText(ptext, "2D BSP Tree Version, ");
+    AppendField(ptext, FORMAT_VERSION, "\n" RULE "Vertices section\n" RULE "# vertices:, ");
+    AppendField(ptext, realnumvertices, "\n");
 }
 
 static void FormatVertices(TREETEXT_TYPE* ptext)
 {
-    for (int i = 0; i < realnumvertices; i++)
-        Append(ptext, "%ld,%ld\n", Fixed(pvertexlist[i].x), Fixed(pvertexlist[i].y));
+    for (int i = 0; i < realnumvertices; i++) {
+        AppendField(ptext, Fixed(pvertexlist[i].x), ",");
+        AppendField(ptext, Fixed(pvertexlist[i].y), "\n");
+    }
+}
+
+static void FormatNode(TREETEXT_TYPE* ptext, const LINESEG_TYPE* pnode)
+{
+    AppendField(ptext, pnode->startvertex, ",");
+    AppendField(ptext, pnode->endvertex, ", ");
+    AppendField(ptext, Fixed(pnode->walltop), ",");
+    AppendField(ptext, Fixed(pnode->wallbottom), ", ");
+    AppendField(ptext, Fixed(pnode->tstart), ",");
+    AppendField(ptext, Fixed(pnode->tend), ", ");
+    AppendField(ptext, ChildSlot(pnode->pfronttree), ",");
+    AppendField(ptext, ChildSlot(pnode->pbacktree), ", ");
+    AppendField(ptext, pnode->color, "\n");
 }
 
 static void FormatNodes(TREETEXT_TYPE* ptext)
 {
-    Append(ptext, RULE "Nodes section\n" RULE "# nodes:, %d\n", NumCompiledLinesegs);
-    for (int i = 0; i < NumCompiledLinesegs; i++) {
-        const LINESEG_TYPE* pnode = &pCompiledLinesegs[i];
-        Append(ptext, "%d,%d, %ld,%ld, %ld,%ld, %d,%d, %d\n", pnode->startvertex, pnode->endvertex,
-               Fixed(pnode->walltop), Fixed(pnode->wallbottom), Fixed(pnode->tstart), Fixed(pnode->tend),
-               ChildSlot(pnode->pfronttree), ChildSlot(pnode->pbacktree), pnode->color);
-    }
+    AppendText(ptext, RULE "Nodes section\n" RULE "# nodes:, ");
+    AppendField(ptext, NumCompiledLinesegs, "\n");
+    for (int i = 0; i < NumCompiledLinesegs; i++)
+        FormatNode(ptext, &pCompiledLinesegs[i]);
 }
 
 static void FormatTrailer(TREETEXT_TYPE* ptext)
 {
-    Append(ptext, RULE "End of file\n" RULE);
+    AppendText(ptext, RULE "End of file\n" RULE);
 }
 
 char* FormatBSPTree(size_t* plength)
 {
     TREETEXT_TYPE text;
-    text.size = FIXED_LINES_CHARS + (size_t)realnumvertices * VERTEX_LINE_CHARS +
-                (size_t)NumCompiledLinesegs * NODE_LINE_CHARS + 1;
+    /* Every line's length is bounded above, so the text cannot outgrow
+     * this. */
+    size_t size = FIXED_LINES_CHARS + (size_t)realnumvertices * VERTEX_LINE_CHARS +
+                  (size_t)NumCompiledLinesegs * NODE_LINE_CHARS + 1;
     text.length = 0;
-    text.overflowed = 0;
-    text.text = (char*)malloc(text.size);
+    text.text = (char*)malloc(size);
     if (text.text == NULL)
         return NULL;
-    text.text[0] = '\0';
     FormatHeader(&text);
     FormatVertices(&text);
     FormatNodes(&text);
     FormatTrailer(&text);
-    if (text.overflowed) {
-        free(text.text);
-        return NULL;
-    }
+    text.text[text.length] = '\0';
     *plength = text.length;
     return text.text;
 }

@@ -4,8 +4,9 @@
 
 #include <stdio.h>
 
-/* The 16.16 form of v: v * 65536 + 0.5 in long double, truncated toward
- * zero. *pok is 0 when the result does not fit 32 bits. */
+/* The 16.16 form of v: v * 65536 + 0.5, taken exactly (as long double
+ * holds it), truncated toward zero. *pok is 0 when the result does not
+ * fit 32 bits. */
 long FixedPoint(double v, int* pok);
 
 /* 1 when every value that the tree file holds has a 16.16 form. */

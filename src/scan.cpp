@@ -1,5 +1,6 @@
 #include "src/scan.h"
 
+#include <float.h>
 #include <math.h>
 #include <stdlib.h>
 
@@ -24,26 +25,47 @@ typedef struct NUMBER_TAG {
     long long exponent;     /* the written exponent */
 } NUMBER_TYPE;
 
-static int NextChar(SCANNER_TYPE* pscan)
+/* The next chunk of the stream; 0 at its end or after a failure, which
+ * both stay, as getc's end of file does. */
+static int FillChunk(SCANNER_TYPE* pscan)
 {
-    int c = getc(pscan->infile);
-    if (c == EOF) {
-        if (ferror(pscan->infile))
+    if (pscan->finished) {
+        if (pscan->failed)
             pscan->readerror = 1;
-        return EOF;
+        return 0;
     }
-    pscan->consumed++;
+    pscan->base += (long)pscan->length;
+    pscan->next = 0;
+    pscan->length = fread(pscan->chunk, 1, pscan->chunksize, pscan->infile);
+    if (pscan->length < pscan->chunksize) {
+        pscan->finished = 1;
+        pscan->failed = ferror(pscan->infile) != 0;
+    }
+    if (pscan->length == 0) {
+        if (pscan->failed)
+            pscan->readerror = 1;
+        return 0;
+    }
+    return 1;
+}
+
+static inline int NextChar(SCANNER_TYPE* pscan)
+{
+    int c;
+    if (pscan->next == pscan->length && !FillChunk(pscan))
+        return EOF;
+    c = (unsigned char)pscan->chunk[pscan->next++];
     if (c == '\n')
         pscan->line++;
     return c;
 }
 
-static void PutBack(SCANNER_TYPE* pscan, int c)
+/* Gives back the character just taken: it is still in the chunk. */
+static inline void PutBack(SCANNER_TYPE* pscan, int c)
 {
     if (c == EOF)
         return;
-    ungetc(c, pscan->infile);
-    pscan->consumed--;
+    pscan->next--;
     if (c == '\n')
         pscan->line--;
 }
@@ -97,7 +119,17 @@ void StartScanner(SCANNER_TYPE* pscan, FILE* infile)
     pscan->infile = infile;
     pscan->line = 1;
     pscan->readerror = 0;
-    pscan->consumed = 0;
+    pscan->chunksize = SCAN_CHUNK;
+    pscan->next = 0;
+    pscan->length = 0;
+    pscan->base = 0;
+    pscan->finished = 0;
+    pscan->failed = 0;
+}
+
+long ScanPosition(const SCANNER_TYPE* pscan)
+{
+    return pscan->base + (long)pscan->next;
 }
 
 void ScanBlank(SCANNER_TYPE* pscan)
@@ -206,6 +238,46 @@ static int ScanExponent(SCANNER_TYPE* pscan, NUMBER_TYPE* pnum, int* pnext)
     return 1;
 }
 
+/* e in decimal at text[n]; the new length. */
+static int AppendExponent(char* text, int n, long long e)
+{
+    char digits[24];
+    int k = 0;
+    if (e < 0) {
+        text[n++] = '-';
+        e = -e;
+    }
+    do {
+        digits[k++] = (char)('0' + e % 10);
+        e /= 10;
+    } while (e != 0);
+    while (k > 0)
+        text[n++] = digits[--k];
+    return n;
+}
+
+/* Up to 15 digits and powers of ten up to 10^22 are exact doubles: their
+ * product or quotient, rounded once, is the nearest double to the number,
+ * which is what strtod gives. Where double arithmetic is carried out
+ * wider, that one rounding is not assured, and strtod does it all. */
+#define EXACT_DIGITS 15
+#define EXACT_POWER 22
+
+static int ExactDecimalValue(const NUMBER_TYPE* pnum, long long e, double* pvalue)
+{
+    static const double powers[EXACT_POWER + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    long long m = 0;
+    if (FLT_EVAL_METHOD != 0 || pnum->sticky || pnum->ndigits > EXACT_DIGITS || e < -EXACT_POWER ||
+        e > EXACT_POWER)
+        return 0;
+    for (int i = 0; i < pnum->ndigits; i++)
+        m = m * 10 + (pnum->digits[i] - '0');
+    *pvalue = e < 0 ? (double)m / powers[-e] : (double)m * powers[e];
+    return 1;
+}
+
 /* Turns the digits into a double through strtod, written as an integer
  * and an exponent with no decimal point, so that the locale cannot
  * change the reading. A hexadecimal digit counts four bits. */
@@ -214,8 +286,12 @@ static double NumberValue(NUMBER_TYPE* pnum, int negative, int hex)
     char text[MAX_DECIMAL_DIGITS + 40];
     int n = 0;
     long long e;
+    double value;
     if (pnum->ndigits == 0)
         return negative ? -0.0 : 0.0;
+    if (!hex && ExactDecimalValue(pnum, Saturate(pnum->intdigits - pnum->fraczeros - pnum->ndigits + pnum->exponent),
+                                  &value))
+        return negative ? -value : value;
     if (pnum->sticky)
         pnum->digits[pnum->ndigits++] = '1';
     if (negative)
@@ -230,7 +306,9 @@ static double NumberValue(NUMBER_TYPE* pnum, int negative, int hex)
         e = Saturate(4 * (pnum->intdigits - pnum->fraczeros - pnum->ndigits) + pnum->exponent);
     else
         e = Saturate(pnum->intdigits - pnum->fraczeros - pnum->ndigits + pnum->exponent);
-    snprintf(text + n, sizeof text - (size_t)n, "%c%lld", hex ? 'p' : 'e', e);
+    text[n++] = hex ? 'p' : 'e';
+    n = AppendExponent(text, n, e);
+    text[n] = '\0';
     return strtod(text, NULL);
 }
 
@@ -259,9 +337,14 @@ static int ScanMantissa(SCANNER_TYPE* pscan, NUMBER_TYPE* pnum, int c, int hex, 
 
 static int ScanPositional(SCANNER_TYPE* pscan, int c, int negative, double* pvalue)
 {
-    NUMBER_TYPE num = {};
+    NUMBER_TYPE num; /* the digits are not cleared: only ndigits of them are read */
     int hex = 0;
     int sawdigit = 0;
+    num.ndigits = 0;
+    num.sticky = 0;
+    num.intdigits = 0;
+    num.fraczeros = 0;
+    num.exponent = 0;
     if (c == '0') {
         c = NextChar(pscan);
         if (c == 'x' || c == 'X') {

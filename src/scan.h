@@ -1,16 +1,28 @@
 /* The formatted input of the line-list reader: fscanf's behaviour for
  * "%lg", "%d", a literal comma and a blank directive, over an open
- * stream, with no undefined behaviour on any input. */
+ * stream, with no undefined behaviour on any input. Stdio's getc and
+ * ungetc for every character cost more than the rest of the reading. */
 #ifndef ORVANTIS_SCAN_H
 #define ORVANTIS_SCAN_H
 
 #include <stdio.h>
 
+/* Characters taken from the stream by each read. */
+#define SCAN_CHUNK 65536
+
+/* The scanner reads the stream in chunks of its own and takes characters
+ * from them: the stream's position runs ahead of the scanner's. */
 typedef struct SCANNER_TAG {
     FILE* infile;
-    long line;       /* 1-based line of the read position */
-    int readerror;   /* a read failed (not the end of the file) */
-    long consumed;   /* characters taken from the stream so far */
+    long line;        /* 1-based line of the read position */
+    int readerror;    /* a read failed (not the end of the file) */
+    size_t chunksize; /* SCAN_CHUNK, or less to test the chunks' seams */
+    size_t next;      /* the next character of the chunk */
+    size_t length;    /* characters in the chunk */
+    long base;        /* characters of the stream before the chunk */
+    int finished;     /* the stream ended or failed: no more reads */
+    int failed;       /* it failed */
+    char chunk[SCAN_CHUNK];
 } SCANNER_TYPE;
 
 /* What one conversion gave */
@@ -21,6 +33,9 @@ enum {
 };
 
 void StartScanner(SCANNER_TYPE* pscan, FILE* infile);
+
+/* Characters taken from the stream so far. */
+long ScanPosition(const SCANNER_TYPE* pscan);
 
 /* "%lg": white space, then the longest prefix that is or begins a number
  * of strtod's form. That prefix stays consumed even when it is not a

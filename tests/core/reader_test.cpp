@@ -2,7 +2,11 @@
 // and the records that are only partly readable.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -252,6 +256,54 @@ TEST_F(Reader, FolderReadAsAFileIsAReadError)
     std::fclose(folder);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Failed to read input line file");
+}
+
+// A stream that gives its text in pieces of a few characters, then fails
+// (EIO) on every read after it.
+struct FailingStream {
+    std::string text;
+    size_t given = 0;
+};
+
+ssize_t ReadThenFail(void* cookie, char* buffer, size_t size)
+{
+    FailingStream* stream = static_cast<FailingStream*>(cookie);
+    if (stream->given == stream->text.size()) {
+        errno = EIO;
+        return -1;
+    }
+    const size_t n = std::min<size_t>({size, 5, stream->text.size() - stream->given});
+    std::memcpy(buffer, stream->text.data() + stream->given, n);
+    stream->given += n;
+    return static_cast<ssize_t>(n);
+}
+
+TEST_F(Reader, ReadErrorAfterTextFailsWhereTheTextEnds)
+{
+    // The records before the failure are read; the failure is reported at
+    // the line where the text stops, wherever in a record that is.
+    const struct {
+        const char* text;
+        long line;
+    } cases[] = {
+        {"0,0,\n1,0,\n", 3},
+        {"0,0,\n1,0,\n2147483647,0,\n0,1, 8", 4},
+        {"", 1},
+    };
+    for (const auto& c : cases) {
+        ResetModel();
+        FailingStream stream{c.text};
+        cookie_io_functions_t functions = {ReadThenFail, nullptr, nullptr, nullptr};
+        std::FILE* f = fopencookie(&stream, "r", functions);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(ReadLineList(f), READ_FAILED) << c.text;
+        std::fclose(f);
+        ASSERT_EQ(messages.size(), 1u) << c.text;
+        EXPECT_EQ(messages[0], "Failed to read input line file") << c.text;
+        EXPECT_EQ(LineFileLine, c.line) << c.text;
+        EXPECT_EQ(numvertices, 0);
+        EXPECT_EQ(numlinesegs, 0);
+    }
 }
 
 TEST_F(Reader, ReloadAfterACompileKeepsTheCompiledTree)

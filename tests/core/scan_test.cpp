@@ -2,8 +2,10 @@
 // leaves unread, and the value it gives.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -19,15 +21,6 @@ struct Scan {
     long line = 0;
 };
 
-std::string Rest(std::FILE* f)
-{
-    std::string rest;
-    int c;
-    while ((c = std::getc(f)) != EOF)
-        rest += (char)c;
-    return rest;
-}
-
 Scan ScanOne(const std::string& text, bool integer)
 {
     std::FILE* f = std::tmpfile();
@@ -38,7 +31,7 @@ Scan ScanOne(const std::string& text, bool integer)
     Scan result;
     result.outcome = integer ? ScanInteger(&scan, &result.ivalue) : ScanDouble(&scan, &result.dvalue);
     result.line = scan.line;
-    result.rest = Rest(f);
+    result.rest = text.substr(static_cast<size_t>(ScanPosition(&scan)));
     std::fclose(f);
     return result;
 }
@@ -125,6 +118,50 @@ TEST(ScanDouble, RoundsLongNumbersCorrectly)
     EXPECT_EQ(ScanOne("0x1.0000000000000000000000000000000000001p0", false).dvalue, 1.0);
 }
 
+TEST(ScanDouble, DecimalsAreWhatStrtodMakesOfThem)
+{
+    // Numbers of up to 18 digits, the point anywhere, exponents either
+    // side of the powers of ten that a double holds exactly; the value
+    // must be strtod's to the bit.
+    std::string text;
+    std::vector<std::string> numbers = {"999999999999999e22", "999999999999999e23", "1e-22", "1e-23",
+                                        "123456789012345e-22", "1234567890123456e-22", "9007199254740993",
+                                        "0.000000000000000000000000123456789012345", "4.35679e-320"};
+    unsigned state = 12345;
+    auto next = [&state](unsigned n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % n;
+    };
+    for (int i = 0; i < 20000; i++) {
+        std::string number = next(2) ? "-" : "";
+        const unsigned digits = 1 + next(18);
+        const unsigned point = next(digits + 1);
+        for (unsigned d = 0; d < digits; d++) {
+            if (d == point)
+                number += '.';
+            number += static_cast<char>('0' + next(10));
+        }
+        if (next(2))
+            number += "e" + std::to_string(static_cast<int>(next(61)) - 30);
+        numbers.push_back(number);
+    }
+    for (const std::string& number : numbers)
+        text += number + ",";
+    std::FILE* f = std::tmpfile();
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::rewind(f);
+    SCANNER_TYPE scan;
+    StartScanner(&scan, f);
+    for (const std::string& number : numbers) {
+        double value = 0;
+        ASSERT_EQ(ScanDouble(&scan, &value), SCAN_CONVERTED) << number;
+        const double expected = std::strtod(number.c_str(), nullptr);
+        EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << number;
+        ASSERT_EQ(ScanLiteral(&scan, ','), SCAN_CONVERTED) << number;
+    }
+    std::fclose(f);
+}
+
 TEST(ScanInteger, KeepsValuesOutside32Bits)
 {
     struct {
@@ -163,6 +200,57 @@ TEST(Scanner, CountsLinesOfWhatItConsumed)
     Scan s = ScanOne("\n\r\n 5\nx", true);
     EXPECT_EQ(s.line, 3);
     EXPECT_EQ(s.rest, "\nx");
+}
+
+// Every conversion of a text of every kind, with the stream read in
+// chunks of a few characters: the same outcomes, values, positions and
+// lines as in whole chunks, wherever a chunk's seam falls.
+TEST(Scanner, ChunkSeamsChangeNothing)
+{
+    const std::string text = "  -19.75,\n12, 0x1.8p1,nan(ab)x 1e+x -Infinity,,\r\n"
+                             "2147483648 .5e-3 infin 7. 0x, 1e999\n+0 walls\n-";
+    struct Step {
+        int outcome;
+        double dvalue;
+        long long ivalue;
+        long position, line;
+        bool operator==(const Step& o) const
+        {
+            return outcome == o.outcome && std::memcmp(&dvalue, &o.dvalue, sizeof dvalue) == 0 &&
+                   ivalue == o.ivalue && position == o.position && line == o.line;
+        }
+    };
+    auto run = [&](size_t chunksize) {
+        std::FILE* f = std::tmpfile();
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::rewind(f);
+        SCANNER_TYPE scan;
+        StartScanner(&scan, f);
+        scan.chunksize = chunksize;
+        std::vector<Step> steps;
+        for (int i = 0; i < 1000 && ScanPosition(&scan) < static_cast<long>(text.size()); i++) {
+            Step s = {0, 0.0, 0, 0, 0};
+            switch (i % 4) {
+            case 0: s.outcome = ScanDouble(&scan, &s.dvalue); break;
+            case 1: s.outcome = ScanLiteral(&scan, ','); break;
+            case 2: s.outcome = ScanInteger(&scan, &s.ivalue); break;
+            default:  // past whatever stands after the blanks
+                ScanBlank(&scan);
+                s.outcome = ScanLiteral(&scan, text[static_cast<size_t>(ScanPosition(&scan)) % text.size()]);
+                break;
+            }
+            s.position = ScanPosition(&scan);
+            s.line = scan.line;
+            steps.push_back(s);
+        }
+        EXPECT_EQ(scan.readerror, 0);
+        std::fclose(f);
+        return steps;
+    };
+    const std::vector<Step> whole = run(SCAN_CHUNK);
+    EXPECT_EQ(whole.back().position, static_cast<long>(text.size()));
+    for (size_t chunksize = 1; chunksize <= 9; chunksize++)
+        EXPECT_TRUE(run(chunksize) == whole) << "chunks of " << chunksize;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -60,6 +61,46 @@ TEST(FixedPoint, RoundsHalvesUpAndTruncatesTowardZero)
     }
 }
 
+TEST(FixedPoint, IsTheLongDoubleSumTruncated)
+{
+    // The definition, v * 65536 + 0.5 in long double truncated toward
+    // zero, against the function on halves and whole units give or take
+    // a unit in the last place, the ends of the range, tiny values and
+    // random doubles of every exponent in range.
+    auto definition = [](double v, int* pok) {
+        long double s = (long double)v * 65536.0L + 0.5L;
+        *pok = s > -2147483649.0L && s < 2147483648.0L;
+        return *pok ? (long)s : 0L;
+    };
+    std::vector<double> values = {0.0, -0.0, DBL_MIN, -DBL_MIN, std::nextafter(0.0, 1.0),
+                                  std::nextafter(0.0, -1.0), 32767.99999, -32768.0, 32768.0,
+                                  std::nextafter(-32768.0, 0.0), std::nextafter(-32768.0, -1e9),
+                                  std::nextafter(32768.0, 0.0) - 1.0 / 131072, 1e300, -1e300, NAN, INFINITY};
+    // Products either side of where the sum leaves 32 bits.
+    for (double end : {2147483647.5, -2147483649.5})
+        for (double d : {-0.25, 0.0, 0.25})
+            values.push_back((end + d) / 65536);
+    for (int k = -600; k <= 600; k++) {
+        const double unit = k / 131072.0;  // halves and wholes of 2^-16
+        for (double v : {unit, std::nextafter(unit, 1e9), std::nextafter(unit, -1e9)})
+            values.insert(values.end(), {v, v + 1000.5, v - 1000.5, v * 4096});
+    }
+    unsigned long long state = 88172645463325252ULL;
+    for (int i = 0; i < 100000; i++) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        const double v = std::ldexp(static_cast<double>(state >> 11), -53) * std::ldexp(1.0, static_cast<int>(state % 40) - 24);
+        values.push_back(state & 1 ? -v : v);
+    }
+    for (double v : values) {
+        int ok = -1, expected_ok = -1;
+        const long expected = definition(v, &expected_ok);
+        EXPECT_EQ(FixedPoint(v, &ok), expected) << std::hexfloat << v;
+        EXPECT_EQ(ok, expected_ok) << std::hexfloat << v;
+    }
+}
+
 TEST_F(Writer, WritesTheWorkedExampleByteForByte)
 {
     ASSERT_NE(LoadAndCompile(ReadFile(SourcePath("examples/cross.lin"))), nullptr);
@@ -96,6 +137,55 @@ TEST_F(Writer, WidestNumbersFitTheText)
     ASSERT_GE(formed.size(), trailer.size());
     EXPECT_EQ(formed.compare(formed.size() - trailer.size(), trailer.size(), trailer), 0);
     EXPECT_EQ(formed, WrittenTree());
+}
+
+TEST_F(Writer, NumbersAreWrittenAsPrintfWritesThemAtEveryWidth)
+{
+    // Values either side of every power of ten, of both signs, placed in
+    // the pools by hand; the text must be what "%ld" and "%d" make of them.
+    std::vector<long> values = {0, 1, -1, 2147483647L, -2147483647L - 1};
+    for (long p = 10; p <= 1000000000L; p *= 10)
+        for (long v : {p - 1, p, p + 1})
+            values.insert(values.end(), {v, -v});
+    const int n = static_cast<int>(values.size());
+    ASSERT_LE(n, MAX_NUM_VERTICES - 5);
+    std::string expected = "2D BSP Tree Version, 1\n------------------------------\nVertices section\n"
+                           "------------------------------\n# vertices:, " + std::to_string(n) + "\n";
+    char line[256];
+    for (int i = 0; i < n; i++) {
+        // v / 65536 in fixed point is v again for v >= 0, v + 1 below.
+        pvertexlist[i].x = values[i] / 65536.0;
+        pvertexlist[i].y = values[n - 1 - i] / 65536.0;
+        int ok = 0;
+        std::snprintf(line, sizeof line, "%ld,%ld\n", FixedPoint(pvertexlist[i].x, &ok),
+                      FixedPoint(pvertexlist[i].y, &ok));
+        expected += line;
+    }
+    realnumvertices = n;
+    expected += "------------------------------\nNodes section\n------------------------------\n# nodes:, " +
+                std::to_string(n) + "\n";
+    for (int i = 0; i < n; i++) {
+        LINESEG_TYPE& node = pCompiledLinesegs[i];
+        const int wide = static_cast<int>(values[(i + 3) % n]);
+        node.startvertex = i;
+        node.endvertex = wide;
+        node.color = static_cast<int>(values[(i + 4) % n]);
+        node.walltop = values[(i + 1) % n] / 65536.0;
+        node.wallbottom = values[(i + 2) % n] / 65536.0;
+        node.tstart = 0.0;
+        node.tend = 1.0;
+        node.pfronttree = i + 1 < n ? &pCompiledLinesegs[i + 1] : nullptr;
+        node.pbacktree = i % 3 == 0 ? nullptr : &pCompiledLinesegs[i / 2];
+        int ok = 0;
+        std::snprintf(line, sizeof line, "%d,%d, %ld,%ld, %ld,%ld, %d,%d, %d\n", node.startvertex, node.endvertex,
+                      FixedPoint(node.walltop, &ok), FixedPoint(node.wallbottom, &ok), FixedPoint(node.tstart, &ok),
+                      FixedPoint(node.tend, &ok), i + 1 < n ? i + 1 : -1, i % 3 == 0 ? -1 : i / 2, node.color);
+        expected += line;
+    }
+    NumCompiledLinesegs = n;
+    expected += "------------------------------\nEnd of file\n------------------------------\n";
+    ASSERT_EQ(TreeFitsFixedPoint(), 1);
+    EXPECT_EQ(WrittenTree(), expected);
 }
 
 TEST_F(Writer, SavesThroughATemporaryFileAndReplacesTheOld)

@@ -52,7 +52,7 @@ size_t LibraryInteger(const std::string& text, long long* pvalue, bool* pclipped
 // on the text that follows.
 void CheckConversion(SCANNER_TYPE* pscan, const char* bytes, size_t size, bool integer)
 {
-    long before = std::ftell(pscan->infile);
+    long before = ScanPosition(pscan);
     FUZZ_CHECK(before >= 0);
     // No number holds white space or a NUL: the library needs the text
     // from the position up to the first of those after the leading blanks.
@@ -65,7 +65,7 @@ void CheckConversion(SCANNER_TYPE* pscan, const char* bytes, size_t size, bool i
     double dvalue = 0.0;
     long long ivalue = 0;
     int got = integer ? ScanInteger(pscan, &ivalue) : ScanDouble(pscan, &dvalue);
-    long after = std::ftell(pscan->infile);
+    long after = ScanPosition(pscan);
     FUZZ_CHECK(after >= before && static_cast<size_t>(after) <= size);
     size_t taken = static_cast<size_t>(after - before);
     FUZZ_CHECK(!pscan->readerror);
@@ -120,13 +120,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(infile != nullptr);
     SCANNER_TYPE scan;
     StartScanner(&scan, infile);
+    // An input of odd length is read in chunks of a few characters, so
+    // that numbers and white space straddle the chunks' seams.
+    if (length % 2 == 1)
+        scan.chunksize = 1 + length / 2 % 7;
     for (int i = 0;; i++) {
-        long before = std::ftell(infile);
+        long before = ScanPosition(&scan);
         if (static_cast<size_t>(before) >= length)
             break;
         CheckConversion(&scan, bytes, length, (choice >> (i % 8)) & 1);
         // Past a character that nothing takes, as the reader never does.
-        if (std::ftell(infile) == before && std::fgetc(infile) == EOF)
+        if (ScanPosition(&scan) == before &&
+            ScanLiteral(&scan, static_cast<unsigned char>(bytes[before])) != SCAN_CONVERTED)
             break;
     }
     std::fclose(infile);
