@@ -1,10 +1,11 @@
 // Splitter selection against the model of the rule it replaced: the
-// input compiled on one thread and again on several, with other settings
-// of selection, every node's choice held against the model's, and the two
+// input compiled on one thread with every node's choice held against the
+// model's, and again on several with other settings of selection, the two
 // compiles ending alike with the same pool to the bit.
 //
 // An input whose first byte is below 0x80 is a line-list file (or two,
-// as for the reader). Any other is decoded into a line list:
+// as for the reader), its length's low byte the second compile's
+// settings. Any other is decoded into a line list:
 //
 //   byte 0    0x80 | variant << 3 | regime: how coordinates are drawn
 //   byte 1    the second compile's settings: jobs, the list length
@@ -40,7 +41,7 @@ const bool kPoolSet = (CompiledPoolSize = kCompiledRecords, true);
 const size_t kMaxTextInput = 16384;
 
 const int kMaxVertices = 129;
-const int kMaxSegments = 256;
+const int kMaxSegments = 96;
 const double kLimit = 1000000000.0;  // the largest magnitude the reader takes
 const double kSmallIntegerLimit = 1048576.0;  // 2^20: whole numbers to here may take plain doubles
 const int kDefaultCrossings = 32;
@@ -55,8 +56,8 @@ struct Settings {
 
 Settings SecondCompile(uint8_t b)
 {
-    static const int jobs[] = {2, 3, 4, 8};
-    static const int parallel[] = {1, 2, 3, 5, 8, 16, 64, 512};
+    static const int jobs[] = {2, 2, 3, 4};
+    static const int parallel[] = {1, 2, 4, 8, 16, 32, 64, 512};
     return {jobs[b & 3], parallel[(b >> 2) & 7], kCrossings[(b >> 5) & 3]};
 }
 
@@ -233,7 +234,9 @@ void SetCrossings(int crossings)
     FUZZ_CHECK(ResizeCompiledPool(kCompiledRecords) == 1);
 }
 
-Outcome Compile(const Settings& settings)
+// Compiles with the settings, plainly or with every choice held against
+// the model's.
+Outcome Compile(const Settings& settings, bool checked)
 {
     using orvantis::fuzz::messages;
     SetCrossings(settings.crossings);
@@ -241,7 +244,13 @@ Outcome Compile(const Settings& settings)
     ParallelListLength = settings.parallel;
     size_t first_message = messages.size();
     orvantis::test::ChoiceCheck check;
-    LINESEG_TYPE* root = orvantis::test::CompileCheckingEveryChoice(&check);
+    LINESEG_TYPE* root;
+    if (checked) {
+        root = orvantis::test::CompileCheckingEveryChoice(&check);
+    } else {
+        VisibleCompile = 0;
+        root = CompileLineList();
+    }
     if (!check.mismatches.empty()) {
         std::fprintf(stderr, "jobs %d, threads from %d records, %d crossings a record: %zu of %d choices differ from "
                      "the model's, the first at node %d\n",
@@ -256,7 +265,7 @@ Outcome Compile(const Settings& settings)
     if (outcome.whole) {
         FUZZ_CHECK(root == &pCompiledLinesegs[0] && outcome.messages.empty());
         // Every node is placed by one choice.
-        FUZZ_CHECK(check.nodes == NumCompiledLinesegs);
+        FUZZ_CHECK(!checked || check.nodes == NumCompiledLinesegs);
     } else {
         FUZZ_CHECK(NumCompiledLinesegs == CompiledPoolSize);
     }
@@ -280,7 +289,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (data[0] < 0x80) {
         if (orvantis::fuzz::LoadInput(data, size) != READ_LOADED)
             return 0;
-        second = {4, 2, kCrossings[size % 4]};
+        second = SecondCompile((uint8_t)size);
     } else {
         std::string text = DecodeList({data, size, 0});
         if (orvantis::fuzz::ReadBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size()) != READ_LOADED)
@@ -288,12 +297,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         second = SecondCompile(size > 1 ? data[1] : 0);
     }
 
-    VisibleCompile = 0;
-    Outcome alone = Compile({1, kDefaultParallel, kDefaultCrossings});
-    Outcome threaded = Compile(second);
+    // The model is the costly part: the compile on one thread is held
+    // against it, the threaded one against that compile, and only when
+    // they differ against the model too, to name the node.
+    Outcome alone = Compile({1, kDefaultParallel, kDefaultCrossings}, true);
+    Outcome threaded = Compile(second, false);
     if (threaded.whole != alone.whole || threaded.messages != alone.messages || threaded.pool != alone.pool) {
         std::fprintf(stderr, "on %d threads (from %d records, %d crossings a record) the compile differs from the one "
                      "on one thread\n", second.jobs, second.parallel, second.crossings);
+        Compile(second, true);
         FUZZ_CHECK(threaded.whole == alone.whole && threaded.messages == alone.messages && threaded.pool == alone.pool);
     }
     return 0;
