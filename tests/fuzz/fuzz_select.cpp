@@ -1,6 +1,6 @@
 // Splitter selection against the model of the rule it replaced: the
-// input compiled on one thread with every node's choice held against the
-// model's, and again on several with other settings of selection, the two
+// input compiled on one thread and again on several, with other settings
+// of selection, every node's choice held against the model's, and the two
 // compiles ending alike with the same pool to the bit.
 //
 // An input whose first byte is below 0x80 is a line-list file (or two,
@@ -31,13 +31,13 @@
 
 namespace {
 
-// Room for the pieces of a few hundred crossing segments; set before the
-// first reset allocates the pools.
+// Room for every piece of a decoded list (a line-list file may fill it);
+// set before the first reset allocates the pools.
 const int kCompiledRecords = 16384;
 const bool kPoolSet = (CompiledPoolSize = kCompiledRecords, true);
 
-// Line-list files longer than this are left to the selection tests:
-// the model is quadratic.
+// Longer line-list files are left to the selection tests, so that each
+// run stays short.
 const size_t kMaxTextInput = 16384;
 
 const int kMaxVertices = 129;
@@ -234,9 +234,8 @@ void SetCrossings(int crossings)
     FUZZ_CHECK(ResizeCompiledPool(kCompiledRecords) == 1);
 }
 
-// Compiles with the settings, plainly or with every choice held against
-// the model's.
-Outcome Compile(const Settings& settings, bool checked)
+// Compiles with the settings, every choice held against the model's.
+Outcome Compile(const Settings& settings)
 {
     using orvantis::fuzz::messages;
     SetCrossings(settings.crossings);
@@ -244,13 +243,7 @@ Outcome Compile(const Settings& settings, bool checked)
     ParallelListLength = settings.parallel;
     size_t first_message = messages.size();
     orvantis::test::ChoiceCheck check;
-    LINESEG_TYPE* root;
-    if (checked) {
-        root = orvantis::test::CompileCheckingEveryChoice(&check);
-    } else {
-        VisibleCompile = 0;
-        root = CompileLineList();
-    }
+    LINESEG_TYPE* root = orvantis::test::CompileCheckingEveryChoice(&check);
     if (!check.mismatches.empty()) {
         std::fprintf(stderr, "jobs %d, threads from %d records, %d crossings a record: %zu of %d choices differ from "
                      "the model's, the first at node %d\n",
@@ -265,7 +258,7 @@ Outcome Compile(const Settings& settings, bool checked)
     if (outcome.whole) {
         FUZZ_CHECK(root == &pCompiledLinesegs[0] && outcome.messages.empty());
         // Every node is placed by one choice.
-        FUZZ_CHECK(!checked || check.nodes == NumCompiledLinesegs);
+        FUZZ_CHECK(check.nodes == NumCompiledLinesegs);
     } else {
         FUZZ_CHECK(NumCompiledLinesegs == CompiledPoolSize);
     }
@@ -297,15 +290,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         second = SecondCompile(size > 1 ? data[1] : 0);
     }
 
-    // The model is the costly part: the compile on one thread is held
-    // against it, the threaded one against that compile, and only when
-    // they differ against the model too, to name the node.
-    Outcome alone = Compile({1, kDefaultParallel, kDefaultCrossings}, true);
-    Outcome threaded = Compile(second, false);
+    Outcome alone = Compile({1, kDefaultParallel, kDefaultCrossings});
+    Outcome threaded = Compile(second);
     if (threaded.whole != alone.whole || threaded.messages != alone.messages || threaded.pool != alone.pool) {
         std::fprintf(stderr, "on %d threads (from %d records, %d crossings a record) the compile differs from the one "
                      "on one thread\n", second.jobs, second.parallel, second.crossings);
-        Compile(second, true);
         FUZZ_CHECK(threaded.whole == alone.whole && threaded.messages == alone.messages && threaded.pool == alone.pool);
     }
     return 0;
