@@ -14,8 +14,9 @@
 //   then      two bytes a coordinate, x then y, for every vertex (eight
 //             bytes, a raw double, in the raw regime)
 //   then      three bytes a segment, an operation and two arguments:
-//             a new segment, an earlier one repeated or reversed, a
-//             piece along an earlier one's line, or a zero-length one
+//             a new segment, an earlier one repeated (up to eight
+//             times) or reversed, a piece along an earlier one's line,
+//             or a zero-length one
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -41,7 +42,11 @@ const bool kPoolSet = (CompiledPoolSize = kCompiledRecords, true);
 const size_t kMaxTextInput = 16384;
 
 const int kMaxVertices = 129;
+// Segments of a decoded list, and its records with the copies: past 512
+// records selection collects crossings through its hierarchy rather
+// than along the list.
 const int kMaxSegments = 96;
+const int kMaxRecords = 640;
 const double kLimit = 1000000000.0;  // the largest magnitude the reader takes
 const double kSmallIntegerLimit = 1048576.0;  // 2^20: whole numbers to here may take plain doubles
 const int kDefaultCrossings = 32;
@@ -143,12 +148,15 @@ std::string DecodeList(Bytes in)
     }
 
     std::vector<Segment> segments;
-    while (!in.Empty() && (int)segments.size() < kMaxSegments) {
+    int copies = 0;
+    while (!in.Empty() && (int)segments.size() < kMaxRecords) {
         uint8_t op = in.Byte(), a = in.Byte(), b = in.Byte();
         int n = (int)segments.size();
+        if ((op & 7) != 4 && n - copies >= kMaxSegments)
+            continue;
         switch (op & 7) {
-        case 4:  // the same segment again
-            if (n > 0)
+        case 4:  // the same segment again, up to eight times
+            for (int i = 0; n > 0 && i <= (b & 7) && (int)segments.size() < kMaxRecords; i++, copies++)
                 segments.push_back(segments[(size_t)(a % n)]);
             break;
         case 5:  // reversed
