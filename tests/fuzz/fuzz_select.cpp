@@ -1,6 +1,6 @@
 // Splitter selection against the model of the rule it replaced: the
-// input compiled on one thread and again on several, with other settings
-// of selection, every node's choice held against the model's, and the two
+// input compiled on one thread with every node's choice held against the
+// model's, and again on several with other settings of selection, the two
 // compiles ending alike with the same pool to the bit.
 //
 // An input whose first byte is below 0x80 is a line-list file (or two,
@@ -16,12 +16,14 @@
 //   then      three bytes a segment, an operation and two arguments:
 //             a new segment, an earlier one repeated (up to eight
 //             times) or reversed, a piece along an earlier one's line,
-//             or a zero-length one
+//             a zero-length one, or (operation 15 of the low four bits)
+//             a run of short walls, a further byte for each
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "src/compiler.h"
@@ -42,11 +44,16 @@ const bool kPoolSet = (CompiledPoolSize = kCompiledRecords, true);
 const size_t kMaxTextInput = 16384;
 
 const int kMaxVertices = 129;
-// Segments of a decoded list, and its records with the copies: past 512
-// records selection collects crossings through its hierarchy rather
-// than along the list.
+// Long segments of a decoded list, and its records with the copies and
+// the short walls: past 512 records selection collects crossings through
+// its hierarchy rather than along the list. Copies make chains of nodes;
+// short walls, like a map's, keep the tree shallow and the run short.
 const int kMaxSegments = 96;
 const int kMaxRecords = 640;
+const int kMaxFileVertices = 990;
+// The most records summed over the lists of the tree for which the
+// second compile runs.
+const long long kThreadedWork = 100000;
 const double kLimit = 1000000000.0;  // the largest magnitude the reader takes
 const double kSmallIntegerLimit = 1048576.0;  // 2^20: whole numbers to here may take plain doubles
 const int kDefaultCrossings = 32;
@@ -88,19 +95,21 @@ double Clamped(double v)
 
 enum Regime { SMALL, WIDE, FRACTION, LARGE, TINY, MIXED, NEAR_2_20, RAW };
 
+// Steps of the fractions, by variant.
+const double kSteps[] = {0.5, 1.0 / 3.0, 1.0 / 7.0, 0.1, 0.01, 1.0 / 1024.0, 0.3, 1.25};
+
 // One coordinate of the regime from k. Small whole numbers, and whole
 // numbers up to 2^20, let the line test run in plain doubles; just past
 // 2^20 they may not.
 double Coordinate(int regime, int variant, int16_t k)
 {
-    static const double steps[] = {0.5, 1.0 / 3.0, 1.0 / 7.0, 0.1, 0.01, 1.0 / 1024.0, 0.3, 1.25};
     switch (regime) {
     case SMALL:
         return (double)(k % (8 << variant));
     case WIDE:
         return (double)k * 32.0;  // to -2^20
     case FRACTION:
-        return (double)(k % 4096) * steps[variant] + (variant & 1 ? 0.5 : 0.0);
+        return (double)(k % 4096) * kSteps[variant] + (variant & 1 ? 0.5 : 0.0);
     case LARGE:
         return Clamped((double)k / 32768.0 * kLimit + variant * 0.37);
     case TINY:
@@ -118,6 +127,24 @@ double Coordinate(int regime, int variant, int16_t k)
     }
 }
 
+// A step of a few units of the regime, for short walls.
+double Unit(int regime, int variant)
+{
+    switch (regime) {
+    case SMALL:
+    case NEAR_2_20:
+        return 1.0;
+    case WIDE:
+        return 32.0;
+    case LARGE:
+        return kLimit / 32768.0;
+    case TINY:
+        return 1e-7 * (1 + variant);
+    default:
+        return kSteps[variant];
+    }
+}
+
 struct Segment {
     int start, end;
 };
@@ -129,6 +156,7 @@ std::string DecodeList(Bytes in)
     int regime = head & 7, variant = (head >> 3) & 7;
     bool whole = regime == SMALL || regime == WIDE || regime == NEAR_2_20;
     double bound = whole ? kSmallIntegerLimit + (regime == NEAR_2_20 && variant & 1) : kLimit;
+    double unit = Unit(regime, variant);
     in.Byte();  // the settings
     int count = 2 + in.Byte() % (kMaxVertices - 1);
     std::vector<double> xs, ys;
@@ -148,15 +176,33 @@ std::string DecodeList(Bytes in)
     }
 
     std::vector<Segment> segments;
-    int copies = 0;
+    int others = 0;  // copies and short walls
     while (!in.Empty() && (int)segments.size() < kMaxRecords) {
         uint8_t op = in.Byte(), a = in.Byte(), b = in.Byte();
         int n = (int)segments.size();
-        if ((op & 7) != 4 && n - copies >= kMaxSegments)
+        bool walls = (op & 15) == 15;
+        if ((op & 7) != 4 && !walls && n - others >= kMaxSegments)
             continue;
+        if (walls) {
+            // From vertex a, walls of steps of a few units, one byte a step.
+            int from = a % count;
+            for (int i = 0; i <= (b & 15) && (int)segments.size() < kMaxRecords && (int)xs.size() < kMaxFileVertices;
+                 i++, others++) {
+                uint8_t step = in.Byte();
+                double x = xs[(size_t)from] + ((step & 15) - 8) * unit;
+                double y = ys[(size_t)from] + ((step >> 4) - 8) * unit;
+                if (!(std::fabs(x) <= bound && std::fabs(y) <= bound))
+                    break;
+                xs.push_back(x);
+                ys.push_back(y);
+                segments.push_back({from, (int)xs.size() - 1});
+                from = (int)xs.size() - 1;
+            }
+            continue;
+        }
         switch (op & 7) {
         case 4:  // the same segment again, up to eight times
-            for (int i = 0; n > 0 && i <= (b & 7) && (int)segments.size() < kMaxRecords; i++, copies++)
+            for (int i = 0; n > 0 && i <= (b & 7) && (int)segments.size() < kMaxRecords; i++, others++)
                 segments.push_back(segments[(size_t)(a % n)]);
             break;
         case 5:  // reversed
@@ -164,7 +210,7 @@ std::string DecodeList(Bytes in)
                 segments.push_back({segments[(size_t)(a % n)].end, segments[(size_t)(a % n)].start});
             break;
         case 6: {  // along an earlier segment's line: whole steps or fractions of it
-            if (n == 0)
+            if (n == 0 || (int)xs.size() + 2 > kMaxFileVertices)
                 break;
             const Segment& s = segments[(size_t)(a % n)];
             double u0 = op & 8 ? (double)(b & 7) - 2.0 : (double)b / 64.0 - 1.0;
@@ -189,7 +235,7 @@ std::string DecodeList(Bytes in)
             segments.push_back(op & 16 ? Segment{first, first + 1} : Segment{first + 1, first});
             break;
         }
-        case 7:
+        case 7:  // zero-length
             segments.push_back({a % count, a % count});
             break;
         default:
@@ -214,9 +260,11 @@ std::string DecodeList(Bytes in)
     return text;
 }
 
-// What a compile left: the root, its messages, and the compiled pool as
-// slots, links as slots and every double by its bits.
+// What a compile left: its work, whether it built the tree whole, its
+// messages, and the compiled pool as slots, links as slots and every
+// double by its bits.
 struct Outcome {
+    long long work = 0;
     bool whole = false;
     std::vector<std::string> messages;
     std::vector<std::vector<long long>> pool;
@@ -227,6 +275,26 @@ long long Bits(double v)
     long long b;
     std::memcpy(&b, &v, sizeof b);
     return b;
+}
+
+// The records of every node's list, summed: the depth of every node.
+// Copies and overlapping walls make chains, where it grows with the
+// square of the records.
+long long ListRecordsSummed(const LINESEG_TYPE* proot)
+{
+    long long sum = 0;
+    std::vector<std::pair<const LINESEG_TYPE*, long long>> pending;
+    if (proot != nullptr)
+        pending.push_back({proot, 1});
+    while (!pending.empty()) {
+        auto [p, depth] = pending.back();
+        pending.pop_back();
+        sum += depth;
+        for (const LINESEG_TYPE* child : {p->pfronttree, p->pbacktree})
+            if (child != nullptr)
+                pending.push_back({child, depth + 1});
+    }
+    return sum;
 }
 
 long long Slot(const LINESEG_TYPE* p)
@@ -242,8 +310,9 @@ void SetCrossings(int crossings)
     FUZZ_CHECK(ResizeCompiledPool(kCompiledRecords) == 1);
 }
 
-// Compiles with the settings, every choice held against the model's.
-Outcome Compile(const Settings& settings)
+// Compiles with the settings, plainly or with every choice held against
+// the model's.
+Outcome Compile(const Settings& settings, bool checked)
 {
     using orvantis::fuzz::messages;
     SetCrossings(settings.crossings);
@@ -251,7 +320,13 @@ Outcome Compile(const Settings& settings)
     ParallelListLength = settings.parallel;
     size_t first_message = messages.size();
     orvantis::test::ChoiceCheck check;
-    LINESEG_TYPE* root = orvantis::test::CompileCheckingEveryChoice(&check);
+    LINESEG_TYPE* root;
+    if (checked) {
+        root = orvantis::test::CompileCheckingEveryChoice(&check);
+    } else {
+        VisibleCompile = 0;
+        root = CompileLineList();
+    }
     if (!check.mismatches.empty()) {
         std::fprintf(stderr, "jobs %d, threads from %d records, %d crossings a record: %zu of %d choices differ from "
                      "the model's, the first at node %d\n",
@@ -261,12 +336,13 @@ Outcome Compile(const Settings& settings)
     }
 
     Outcome outcome;
+    outcome.work = ListRecordsSummed(root);
     outcome.whole = root != nullptr;
     outcome.messages.assign(messages.begin() + (long)first_message, messages.end());
     if (outcome.whole) {
         FUZZ_CHECK(root == &pCompiledLinesegs[0] && outcome.messages.empty());
         // Every node is placed by one choice.
-        FUZZ_CHECK(check.nodes == NumCompiledLinesegs);
+        FUZZ_CHECK(!checked || check.nodes == NumCompiledLinesegs);
     } else {
         FUZZ_CHECK(NumCompiledLinesegs == CompiledPoolSize);
     }
@@ -298,11 +374,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         second = SecondCompile(size > 1 ? data[1] : 0);
     }
 
-    Outcome alone = Compile({1, kDefaultParallel, kDefaultCrossings});
-    Outcome threaded = Compile(second);
+    // The model costs the most on long lists: the compile on one thread
+    // is held against it, the threaded one against that compile, and
+    // only when they differ against the model too, to name the node.
+    Outcome alone = Compile({1, kDefaultParallel, kDefaultCrossings}, true);
+    // Threads on short lists and little room for crossings multiply the
+    // work of a long chain: such a tree is compiled once. Past 512
+    // records, with room for one entry or none every count walks the
+    // hierarchy.
+    if (alone.work > kThreadedWork)
+        return 0;
+    if (numlinesegs > 512 && second.crossings < 3)
+        second.crossings = 3;
+    Outcome threaded = Compile(second, false);
     if (threaded.whole != alone.whole || threaded.messages != alone.messages || threaded.pool != alone.pool) {
         std::fprintf(stderr, "on %d threads (from %d records, %d crossings a record) the compile differs from the one "
                      "on one thread\n", second.jobs, second.parallel, second.crossings);
+        Compile(second, true);
         FUZZ_CHECK(threaded.whole == alone.whole && threaded.messages == alone.messages && threaded.pool == alone.pool);
     }
     return 0;
