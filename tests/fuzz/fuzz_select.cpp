@@ -36,7 +36,7 @@ namespace {
 
 // Room for every piece of a decoded list (a line-list file may fill it);
 // set before the first reset allocates the pools.
-const int kCompiledRecords = 16384;
+const int kCompiledRecords = 8192;
 const bool kPoolSet = (CompiledPoolSize = kCompiledRecords, true);
 
 // Longer line-list files are left to the selection tests, so that each
