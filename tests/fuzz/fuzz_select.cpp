@@ -379,10 +379,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // only when they differ against the model too, to name the node.
     Outcome alone = Compile({1, kDefaultParallel, kDefaultCrossings}, true);
     // Threads on short lists and little room for crossings multiply the
-    // work of a long chain: such a tree is compiled once. Past 512
-    // records, with room for one entry or none every count walks the
-    // hierarchy.
-    if (alone.work > kThreadedWork)
+    // work of a long chain, or of one that fills the pool: such a tree is
+    // compiled once. Past 512 records, with room for one entry or none
+    // every count walks the hierarchy.
+    if (!alone.whole || alone.work > kThreadedWork)
         return 0;
     if (numlinesegs > 512 && second.crossings < 3)
         second.crossings = 3;
