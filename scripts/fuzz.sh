@@ -45,7 +45,8 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 # The reader and the compile need room for a thousand records; the
 # scanner needs no long inputs, a visible compile draws every step, and
-# selection's model is quadratic (its decoded lists fit in 4096 bytes).
+# selection compiles twice, once beside its quadratic model (its decoded
+# lists fit in 4096 bytes).
 max_len() { case "$1" in scan | visible | select) echo 4096 ;; *) echo 32768 ;; esac; }
 
 # The targets run side by side, each with its own corpus and log.
