@@ -4,7 +4,7 @@
 # corpus and fails on any finding. Findings are left in the build folder;
 # keep each as a file in tests/fuzz/regressions/, which the suite replays.
 #
-# Usage: scripts/fuzz.sh [TARGET...]      (default: reader scan compile visible tree)
+# Usage: scripts/fuzz.sh [TARGET...]      (default: reader scan compile visible tree select)
 #   FUZZ_SECONDS  time per target (60)
 #   FUZZ_BUILD    build folder (build-fuzz in the source folder)
 #   FUZZ_KEEP     1 keeps each target's corpus from the last run
@@ -14,7 +14,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${FUZZ_BUILD:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(reader scan compile visible tree)
+[ ${#targets[@]} -gt 0 ] || targets=(reader scan compile visible tree select)
 
 # One run at a time in a build folder: the runs share its corpus folders.
 mkdir -p "$build"
@@ -46,8 +46,10 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 # The reader and the compile need room for a thousand records; the
-# scanner needs no long inputs, and a visible compile draws every step.
-max_len() { case "$1" in scan | visible) echo 4096 ;; *) echo 32768 ;; esac; }
+# scanner needs no long inputs, a visible compile draws every step, and
+# selection compiles twice, once beside its quadratic model (its decoded
+# lists fit in 4096 bytes).
+max_len() { case "$1" in scan | visible | select) echo 4096 ;; *) echo 32768 ;; esac; }
 
 # The targets run side by side, each with its own corpus and log.
 pids=()

@@ -1,8 +1,8 @@
 #include "tests/common/reference_selection.h"
 
+#include <algorithm>
 #include <climits>
-#include <set>
-#include <utility>
+#include <tuple>
 
 #include "src/compiler.h"
 #include "src/linetest.h"
@@ -18,16 +18,31 @@ struct CountRecord {
     double tstart, tend;
 };
 
-std::vector<CountRecord> CopyList(const LINESEG_TYPE* plineseghead)
+void CopyList(const LINESEG_TYPE* plineseghead, std::vector<CountRecord>* precords)
 {
-    std::vector<CountRecord> records;
-    for (const LINESEG_TYPE* p = plineseghead; p != nullptr && (int)records.size() < CompiledPoolSize;
+    precords->clear();
+    for (const LINESEG_TYPE* p = plineseghead; p != nullptr && (int)precords->size() < CompiledPoolSize;
          p = p->pnextlineseg) {
         const VERTEX_TYPE& s = pvertexlist[p->startvertex];
         const VERTEX_TYPE& e = pvertexlist[p->endvertex];
-        records.push_back({s.x, s.y, e.x, e.y, p->tstart, p->tend});
+        precords->push_back({s.x, s.y, e.x, e.y, p->tstart, p->tend});
     }
-    return records;
+}
+
+// Marks the records of the list whose whole segment no earlier record
+// has: the others would count the same.
+void MarkFirstOfEachSegment(const LINESEG_TYPE* plineseghead, size_t length, std::vector<char>* pfirst)
+{
+    static std::vector<std::tuple<int, int, size_t>> keys;
+    keys.clear();
+    const LINESEG_TYPE* p = plineseghead;
+    for (size_t i = 0; i < length; i++, p = p->pnextlineseg)
+        keys.emplace_back(p->startvertex, p->endvertex, i);
+    std::sort(keys.begin(), keys.end());
+    pfirst->assign(length, 0);
+    for (size_t k = 0; k < keys.size(); k++)
+        if (k == 0 || std::get<0>(keys[k]) != std::get<0>(keys[k - 1]) || std::get<1>(keys[k]) != std::get<1>(keys[k - 1]))
+            (*pfirst)[std::get<2>(keys[k])] = 1;
 }
 
 // Adds the records from index from up to to that the line splits, until
@@ -79,14 +94,20 @@ int CheckChoice(LINESEG_TYPE* pLinesegsToPartition, LINESEG_TYPE* pSplit, LINESE
 
 LINESEG_TYPE* ReferenceSplitter(LINESEG_TYPE* plineseghead)
 {
-    std::vector<CountRecord> records = CopyList(plineseghead);
-    std::set<std::pair<int, int>> tried;
+    // Kept from call to call: the model runs inside the compile's
+    // recursion, where the sanitizers keep the stack of every new
+    // allocation, a new one for every path down the tree.
+    static std::vector<CountRecord> records;
+    static std::vector<char> first;
+    CopyList(plineseghead, &records);
+    MarkFirstOfEachSegment(plineseghead, records.size(), &first);
     LINESEG_TYPE* pminsplit = nullptr;
     int minsplits = INT_MAX;
     int hot = 0;
+    size_t i = 0;
     for (LINESEG_TYPE* prootline = plineseghead; prootline != nullptr && minsplits > 0;
-         prootline = prootline->pnextlineseg) {
-        if (!tried.insert({prootline->startvertex, prootline->endvertex}).second)
+         prootline = prootline->pnextlineseg, i++) {
+        if (i < first.size() && !first[i])
             continue;
         int count = CountSplits(records, prootline, minsplits, &hot);
         if (count < minsplits) {
