@@ -75,6 +75,11 @@ typedef struct PIECE_TAG {
     int live;              /* entries of the list not yet found dead */
     int cut;               /* the list was cut at ListCapacity: crossings beyond it may count */
     int next;              /* another piece of the same segment in the list, or -1 */
+    unsigned countstamp;   /* ListStamp when the three below were found */
+    int counted;           /* entries that begin the list of crossings and split pieces of the list */
+    int countedsum;        /* the pieces of the list that those split */
+    int least;             /* the count over the list is at least this */
+    int exact;             /* it is this */
 } PIECE_TYPE;
 
 enum { LIST_NONE = -1, LIST_NO_ROOM = -2 };
@@ -296,6 +301,7 @@ static void RegisterPiece(int slot, const LINESEG_TYPE* precord, int segment)
     pp->live = 0;
     pp->cut = 0;
     pp->next = -1;
+    pp->countstamp = 0;
 }
 
 static int NamesFileVertices(const LINESEG_TYPE* precord)
@@ -696,7 +702,7 @@ static int CountOverList(WORKER_TYPE* pw, const SPLITLINE_TYPE* pline, int limit
 static int CountLiveEntries(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_TYPE* pline, int limit)
 {
     int* pentries = Crossings + pp->begin;
-    int live = pp->live, count = 0, i = 0;
+    int live = pp->live, count = pp->countedsum, i = pp->counted;
     while (i < live) {
         int c = CountEntry(pw, pline, pentries[i]);
         if (c == 0) {
@@ -708,6 +714,8 @@ static int CountLiveEntries(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_TYPE*
             break;
     }
     pp->live = live;
+    pp->counted = i;
+    pp->countedsum = count;
     return count;
 }
 
@@ -728,12 +736,23 @@ static int CountAfterCollecting(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_T
     memcpy(Crossings + pp->begin, collect.pentries, (size_t)collect.stored * sizeof(int));
     pp->live = collect.stored;
     pp->cut = collect.cut;
+    pp->counted = collect.stored;
+    pp->countedsum = collect.count;
     if (collect.count >= limit || !collect.cut)
         return collect.count;
     collect.pentries = NULL;
     collect.count = 0;
     Collect(pw, pline, &collect);
     return collect.count;
+}
+
+/* A count stays known for the rest of the list's choice: the levels
+ * that follow ask again with higher limits. */
+static int KeepCount(PIECE_TYPE* pp, int count, int limit)
+{
+    pp->least = count;
+    pp->exact = count < limit;
+    return count;
 }
 
 /* The count of the candidate at position in the list, exact when below
@@ -746,12 +765,18 @@ static int CountCandidate(WORKER_TYPE* pw, int position, int limit)
     int count;
     if (pp->begin == LIST_NO_ROOM)
         return CountOverList(pw, &pline->line, limit);
+    if (pp->countstamp != ListStamp) {
+        pp->countstamp = ListStamp;
+        pp->counted = pp->countedsum = pp->least = pp->exact = 0;
+    } else if (pp->least >= limit || pp->exact) {
+        return pp->least;
+    }
     if (pp->begin >= 0) {
         count = CountLiveEntries(pw, pp, pline, limit);
         if (count >= limit || !pp->cut)
-            return count;
+            return KeepCount(pp, count, limit);
     }
-    return CountAfterCollecting(pw, pp, pline, limit);
+    return KeepCount(pp, CountAfterCollecting(pw, pp, pline, limit), limit);
 }
 
 /* Choosing */
