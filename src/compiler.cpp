@@ -60,11 +60,11 @@ static LINESEG_TYPE* SplitLineseg(LINESEG_TYPE* precord, double t)
 
 /* Sorts one record of the list into the front or back list, splitting
  * it when the splitter's line crosses it. 0 when the pool is full. */
-static int PartitionLineseg(LINESEG_TYPE* prootline, LINESEG_TYPE* pcurrentline, LINESEG_TYPE** pfrontlines,
-                            LINESEG_TYPE** pbacklines)
+static int PartitionLineseg(LINESEG_TYPE* prootline, const SPLITLINE_TYPE* pline, LINESEG_TYPE* pcurrentline,
+                            LINESEG_TYPE** pfrontlines, LINESEG_TYPE** pbacklines)
 {
     LINETEST_TYPE test;
-    LineTest(prootline, pcurrentline, &test);
+    TestAgainstLine(pline, pcurrentline, &test);
     if (test.denom == 0.0) {
         PushLineseg(test.numer < 0 ? pfrontlines : pbacklines, pcurrentline);
         return 1;
@@ -94,9 +94,12 @@ LINESEG_TYPE* BuildBSPTree(LINESEG_TYPE* plineseghead, LINESEG_TYPE* prootline, 
     LINESEG_TYPE* pfrontlines = NULL;
     LINESEG_TYPE* pbacklines = NULL;
     LINESEG_TYPE* pcurrentline = plineseghead;
+    SPLITLINE_TYPE line;
+    SplitterLine(prootline, &line);
     while (pcurrentline != NULL) {
         LINESEG_TYPE* pnextlineseg = pcurrentline->pnextlineseg;
-        if (pcurrentline != prootline && !PartitionLineseg(prootline, pcurrentline, &pfrontlines, &pbacklines))
+        if (pcurrentline != prootline &&
+            !PartitionLineseg(prootline, &line, pcurrentline, &pfrontlines, &pbacklines))
             return NULL;
         pcurrentline = pnextlineseg;
     }
