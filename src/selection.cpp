@@ -36,6 +36,7 @@
 
 #ifndef _WIN32
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #endif
 
@@ -45,6 +46,7 @@
 
 int CrossingsPerRecord = 32;
 int ParallelListLength = 512;
+int ParallelWork = 1000000;
 unsigned long long SelectionLineTests = 0;
 unsigned long long SelectionEntryChecks = 0;
 
@@ -109,8 +111,9 @@ typedef struct BVHNODE_TAG {
     int count;
 } BVHNODE_TYPE;
 
-/* What one thread needs to count candidates. */
-typedef struct WORKER_TAG {
+/* What one thread needs to count candidates, a cache line of its own so
+ * that threads do not fight over each other's counters. */
+typedef struct alignas(64) WORKER_TAG {
     int* pscratch;         /* a list of crossings being collected */
     int scratchsize;
     unsigned long long linetests;
@@ -785,11 +788,13 @@ static int CountCandidate(WORKER_TYPE* pw, int position, int limit)
  * half. Every value stored but the first is a candidate's exact count
  * and position, so the least at the end is the first record with the
  * fewest splits however the threads ran. */
-static std::atomic<unsigned long long> BestChoice(0);
-static std::atomic<int> NextCandidate(0);
-static int LevelFloor = 0;
+alignas(64) static std::atomic<unsigned long long> BestChoice(0);
+alignas(64) static std::atomic<int> NextCandidate(0);
+alignas(64) static int LevelFloor = 0;
 
-#define CANDIDATE_BATCH 8
+/* Candidates a thread takes at a time: many counts are known already,
+ * and a smaller batch would make the threads queue on NextCandidate. */
+#define CANDIDATE_BATCH 32
 #define NO_POSITION 0xffffffffu
 
 static void LowerBestChoice(unsigned long long choice)
@@ -824,7 +829,36 @@ static void CountCandidates(WORKER_TYPE* pw)
     }
 }
 
+static int StartWorkers(int jobs);
 static void RunOnThreads(int jobs);
+
+static int JobsUsed = 1; /* Workers that counted for the list at hand */
+
+static unsigned long long WorkOf(const WORKER_TYPE* pw)
+{
+    return pw->linetests + pw->entrychecks;
+}
+
+/* Counts the candidates from NextCandidate on, on as many threads as the
+ * work left pays for, judged by the work of the candidates counted so
+ * far: a round costs each thread a wake-up. */
+static void CountRest(int counted, unsigned long long work)
+{
+    long long left = ListLength - NextCandidate.load();
+    long long expected = counted > 0 ? (long long)(work / (unsigned long long)counted) * left : left;
+    long long jobs = ParallelWork > 0 ? 1 + expected / ParallelWork : CompileJobs;
+    if (jobs > CompileJobs)
+        jobs = CompileJobs;
+    if (jobs > 1)
+        jobs = StartWorkers((int)jobs);
+    if (jobs <= 1) {
+        CountCandidates(&Workers[0]);
+        return;
+    }
+    if (jobs > JobsUsed)
+        JobsUsed = (int)jobs;
+    RunOnThreads((int)jobs);
+}
 
 /* Candidates are counted in levels: the level of ceiling c looks for
  * the first record with the fewest splits below c, each count stopping
@@ -833,13 +867,14 @@ static void RunOnThreads(int jobs);
  * first level, where every record before it needs only one split found;
  * and no count runs far past twice the least. The calling thread counts
  * the first ParallelListLength candidates alone, where most lists find
- * theirs, and the threads help with the rest. The position of the first
- * record with the fewest splits of the list, or -1 when none lies below
- * the ceiling. */
-static int ChooseBelow(int jobs, int ceiling)
+ * theirs, and threads help with the rest of a long list. The position
+ * of the first record with the fewest splits of the list, or -1 when
+ * none lies below the ceiling. */
+static int ChooseBelow(int ceiling)
 {
     int best = ceiling, bestposition = -1, floor = ceiling / 2, i;
-    int alone = jobs > 1 ? ParallelListLength : ListLength;
+    int alone = CompileJobs > 1 ? ParallelListLength : ListLength;
+    unsigned long long work = WorkOf(&Workers[0]);
     unsigned position;
     for (i = 0; i < ListLength && i < alone && best > floor; i++) {
         int count;
@@ -859,16 +894,16 @@ static int ChooseBelow(int jobs, int ceiling)
         BestChoice.store(((unsigned long long)best << 32) | (unsigned)bestposition);
     NextCandidate.store(i);
     LevelFloor = floor;
-    RunOnThreads(jobs);
+    CountRest(i, WorkOf(&Workers[0]) - work);
     position = (unsigned)(BestChoice.load() & NO_POSITION);
     return position == NO_POSITION ? -1 : (int)position;
 }
 
 /* Counts are at most the length of the list, so some level finds one. */
-static int ChooseCandidate(int jobs)
+static int ChooseCandidate(void)
 {
     for (int ceiling = 1;; ceiling *= 2) {
-        int position = ChooseBelow(jobs, ceiling);
+        int position = ChooseBelow(ceiling);
         if (position >= 0 || ceiling > ListLength)
             return position >= 0 ? position : 0;
     }
@@ -893,63 +928,65 @@ static void RunOnThreads(int jobs)
 
 #else
 
-/* A round of work: the threads wait for WorkRound to change, spinning a
- * while (lists long enough for threads come one after another) before
- * they sleep. */
+/* A round of work: the threads sleep until WorkRound changes, and those
+ * of index up to RoundWorkers that wake while the round is open count.
+ * The calling thread closes the round when it runs out of candidates
+ * and waits only for the threads counting then, so a thread that a busy
+ * machine wakes late costs nothing. None ever spins: a spinning thread
+ * takes the core that the calling thread or a busy one needs. */
 static pthread_mutex_t WorkLock = PTHREAD_MUTEX_INITIALIZER;
 static pthread_cond_t WorkReady = PTHREAD_COND_INITIALIZER;
-static std::atomic<unsigned> WorkRound(0);
-static std::atomic<int> ActiveWorkers(0); /* of the threads, those the round uses */
-static std::atomic<int> DoneWorkers(0);
-static int SleepingWorkers = 0;
-static int NumWorkerThreads = 0;          /* threads started, Workers[1] on */
-
-#define WORKER_SPINS 20000
-
-static void PauseThread(void)
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
-static unsigned AwaitRound(unsigned seen)
-{
-    unsigned round;
-    for (int spin = 0; spin < WORKER_SPINS; spin++) {
-        if ((round = WorkRound.load(std::memory_order_acquire)) != seen)
-            return round;
-        PauseThread();
-    }
-    pthread_mutex_lock(&WorkLock);
-    SleepingWorkers++;
-    while ((round = WorkRound.load(std::memory_order_acquire)) == seen)
-        pthread_cond_wait(&WorkReady, &WorkLock);
-    SleepingWorkers--;
-    pthread_mutex_unlock(&WorkLock);
-    return round;
-}
+static pthread_cond_t WorkDone = PTHREAD_COND_INITIALIZER;
+static unsigned WorkRound = 0;
+static int RoundOpen = 0;
+static int RoundWorkers = 0;
+static int CountingWorkers = 0;
+static int NumWorkerThreads = 0; /* threads started, Workers[1] on */
 
 static void* RunWorker(void* parg)
 {
     int index = (int)(intptr_t)parg;
     unsigned seen = 0;
+    pthread_mutex_lock(&WorkLock);
     for (;;) {
-        seen = AwaitRound(seen);
-        if (index > ActiveWorkers.load())
+        while (WorkRound == seen)
+            pthread_cond_wait(&WorkReady, &WorkLock);
+        seen = WorkRound;
+        if (!RoundOpen || index > RoundWorkers)
             continue;
+        CountingWorkers++;
+        pthread_mutex_unlock(&WorkLock);
         CountCandidates(&Workers[index]);
-        DoneWorkers.fetch_add(1, std::memory_order_release);
+        pthread_mutex_lock(&WorkLock);
+        if (--CountingWorkers == 0 && !RoundOpen)
+            pthread_cond_signal(&WorkDone);
     }
     return NULL;
 }
 
-/* Starts threads up to jobs in all; they live as long as the process and
- * block every asynchronous signal, which the main thread takes. The
- * threads there are afterwards, the calling one included. */
+/* The processors this process may run on. */
+static int UsableProcessors(void)
+{
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+#endif
+    return MAX_JOBS;
+}
+
+/* Starts threads up to jobs in all, no more than there are processors
+ * to run them; they live as long as the process and block every
+ * asynchronous signal, which the main thread takes. The threads there
+ * are afterwards, the calling one included. */
 static int StartWorkers(int jobs)
 {
+    static int processors = 0;
     sigset_t all, old;
+    if (processors == 0)
+        processors = UsableProcessors();
+    if (jobs > processors)
+        jobs = processors;
     if (jobs > MAX_JOBS)
         jobs = MAX_JOBS;
     sigfillset(&all);
@@ -974,16 +1011,18 @@ static int StartWorkers(int jobs)
  * returns when all are done. */
 static void RunOnThreads(int jobs)
 {
-    ActiveWorkers.store(jobs - 1);
-    DoneWorkers.store(0);
     pthread_mutex_lock(&WorkLock);
-    WorkRound.fetch_add(1, std::memory_order_release);
-    if (SleepingWorkers > 0)
-        pthread_cond_broadcast(&WorkReady);
+    RoundWorkers = jobs - 1;
+    RoundOpen = 1;
+    WorkRound++;
+    pthread_cond_broadcast(&WorkReady);
     pthread_mutex_unlock(&WorkLock);
     CountCandidates(&Workers[0]);
-    while (DoneWorkers.load(std::memory_order_acquire) < jobs - 1)
-        PauseThread();
+    pthread_mutex_lock(&WorkLock);
+    RoundOpen = 0;
+    while (CountingWorkers > 0)
+        pthread_cond_wait(&WorkDone, &WorkLock);
+    pthread_mutex_unlock(&WorkLock);
 }
 
 #endif
@@ -1021,7 +1060,7 @@ static void AddWorkCounts(int jobs)
 
 LINESEG_TYPE* ChooseSplitter(LINESEG_TYPE* plineseghead)
 {
-    int jobs = 1, position;
+    int position;
     LINESEG_TYPE* pchosen;
     if (NodesPlaced == 0 || Generation == 0)
         StartSelection();
@@ -1034,9 +1073,8 @@ LINESEG_TYPE* ChooseSplitter(LINESEG_TYPE* plineseghead)
     SelectionPairCount += (unsigned long long)ListLength * (unsigned long long)ListLength;
     if (ListLength == 1)
         return plineseghead;
-    if (CompileJobs > 1 && ListLength > ParallelListLength)
-        jobs = StartWorkers(CompileJobs);
-    position = ChooseCandidate(jobs);
-    AddWorkCounts(jobs);
+    JobsUsed = 1;
+    position = ChooseCandidate();
+    AddWorkCounts(JobsUsed);
     return ListRecords[position].precord;
 }

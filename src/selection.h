@@ -15,8 +15,13 @@ LINESEG_TYPE* ChooseSplitter(LINESEG_TYPE* plineseghead);
 extern int CrossingsPerRecord;
 
 /* The calling thread counts this many candidates of a list alone; the
- * rest of a longer list, all CompileJobs threads together. */
+ * rest of a longer list, up to CompileJobs threads together. */
 extern int ParallelListLength;
+
+/* Threads help only where the work left, in line tests and entries
+ * looked at, comes to this much for each of them; 0 has all of them
+ * help with every list beyond ParallelListLength. */
+extern int ParallelWork;
 
 /* Work that selection did in the compiles so far, for the benchmarks:
  * line tests of a record against a candidate's line, and entries of

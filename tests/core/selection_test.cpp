@@ -54,15 +54,17 @@ protected:
         ResetModel();
         jobs_ = CompileJobs;
         parallel_ = ParallelListLength;
+        work_ = ParallelWork;
     }
     void TearDown() override
     {
         CompileJobs = jobs_;
         ParallelListLength = parallel_;
+        ParallelWork = work_;
     }
 
 private:
-    int jobs_ = 1, parallel_ = 0;
+    int jobs_ = 1, parallel_ = 0, work_ = 0;
 };
 
 // The compiled pool as it would be saved: slots, links as slots, every
@@ -102,6 +104,7 @@ void ExpectReferenceChoices(const std::string& text)
     ASSERT_EQ(ReadText(text), READ_LOADED);
     CompileJobs = AllCores();
     ParallelListLength = 2;
+    ParallelWork = 0;
     ChoiceCheck check;
     LINESEG_TYPE* root = CompileCheckingEveryChoice(&check);
     ASSERT_NE(root, nullptr);
