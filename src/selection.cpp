@@ -77,12 +77,22 @@ typedef struct PIECE_TAG {
     int live;              /* entries of the list not yet found dead */
     int cut;               /* the list was cut at ListCapacity: crossings beyond it may count */
     int next;              /* another piece of the same segment in the list, or -1 */
-    unsigned countstamp;   /* ListStamp when the three below were found */
+    unsigned prefixepoch;  /* PrefixEpoch when the two below were found */
+    unsigned prefixgen;    /* one more each time they are dropped */
     int counted;           /* entries that begin the list of crossings and split pieces of the list */
     int countedsum;        /* the pieces of the list that those split */
+    unsigned countstamp;   /* ListStamp when the two below were found */
     int least;             /* the count over the list is at least this */
     int exact;             /* it is this */
 } PIECE_TYPE;
+
+/* A candidate whose count took in an entry, in the chain of the entry's
+ * segment: when that segment's pieces change, its count is dropped. */
+typedef struct COUNTEDBY_TAG {
+    int slot;
+    unsigned prefixgen;    /* the candidate's when it was counted */
+    int next;
+} COUNTEDBY_TYPE;
 
 enum { LIST_NONE = -1, LIST_NO_ROOM = -2 };
 
@@ -92,6 +102,7 @@ typedef struct LISTRECORD_TAG {
     double tend;           /* the record's tend when chosen from: partitioning changes it when it splits */
     int slot;              /* in the compiled pool, or -1 */
     int candidate;         /* 0 when an earlier record of the list has the same segment */
+    int least;             /* a candidate's count over the list is at least this */
 } LISTRECORD_TYPE;
 
 /* The hash table from start and end vertex to segment. */
@@ -122,6 +133,9 @@ typedef struct alignas(64) WORKER_TAG {
 
 #define MAX_JOBS 256
 
+/* Room for chain links: when it runs out, every count is dropped. */
+#define COUNTED_BY_PER_RECORD 64
+
 static int WorkRecords = 0;
 static int ListCapacity = 0;     /* CrossingsPerRecord when the work arrays were made */
 static SEGMENT_TYPE* Segments = NULL;
@@ -133,6 +147,13 @@ static unsigned SegmentKeySize = 0; /* a power of two, over twice the records */
 static BVHNODE_TYPE* BvhNodes = NULL;
 static int* BvhOrder = NULL;
 static int* Crossings = NULL;       /* ListCapacity entries for every slot */
+static int* CountedByHead = NULL;   /* a chain for every segment, -1 for none */
+static COUNTEDBY_TYPE* CountedBy = NULL;
+static int CountedByCapacity = 0;
+static std::atomic<int> CountedByUsed(0);
+static std::atomic<int> CountedByFull(0);
+static unsigned PrefixEpoch = 1; /* counts of an older epoch are dropped */
+static int ThreadsCounting = 0;  /* worker threads count beside the calling one */
 static long long CrossingCapacity = 0;
 static std::atomic<long long> CrossingsUsed(0);
 static WORKER_TYPE Workers[MAX_JOBS];
@@ -156,6 +177,10 @@ static void FreeSelectionWork(void)
     free(BvhNodes);
     free(BvhOrder);
     free(Crossings);
+    free(CountedByHead);
+    free(CountedBy);
+    CountedByHead = NULL;
+    CountedBy = NULL;
     Segments = NULL;
     InList = NULL;
     Pieces = NULL;
@@ -201,8 +226,11 @@ int AllocateSelectionWork(int records)
     BvhNodes = (BVHNODE_TYPE*)calloc(2 * (size_t)records, sizeof(BVHNODE_TYPE));
     BvhOrder = (int*)calloc((size_t)records, sizeof(int));
     Crossings = (int*)malloc((size_t)(entries > 0 ? entries : 1) * sizeof(int));
+    CountedByHead = (int*)malloc((size_t)records * sizeof(int));
+    CountedBy = (COUNTEDBY_TYPE*)malloc((size_t)records * COUNTED_BY_PER_RECORD * sizeof(COUNTEDBY_TYPE));
     if (entries > INT_MAX || Segments == NULL || InList == NULL || Pieces == NULL || ListRecords == NULL ||
-        SegmentKeys == NULL || BvhNodes == NULL || BvhOrder == NULL || Crossings == NULL ||
+        SegmentKeys == NULL || BvhNodes == NULL || BvhOrder == NULL || Crossings == NULL || CountedByHead == NULL ||
+        CountedBy == NULL ||
         !ReserveScratch(&Workers[0], capacity)) {
         FreeSelectionWork();
         return 0;
@@ -211,6 +239,7 @@ int AllocateSelectionWork(int records)
     ListCapacity = capacity;
     SegmentKeySize = size;
     CrossingCapacity = entries;
+    CountedByCapacity = records * COUNTED_BY_PER_RECORD;
     ListStamp = 0;
     return 1;
 }
@@ -304,6 +333,7 @@ static void RegisterPiece(int slot, const LINESEG_TYPE* precord, int segment)
     pp->live = 0;
     pp->cut = 0;
     pp->next = -1;
+    pp->prefixepoch = 0;
     pp->countstamp = 0;
 }
 
@@ -314,6 +344,7 @@ static int NamesFileVertices(const LINESEG_TYPE* precord)
 }
 
 static void BuildBvh(void);
+static void DropAllCounts(void);
 
 /* A new compile: the segments of the loaded records in the compiled
  * pool, their hierarchy, and no list of crossings yet. */
@@ -338,6 +369,7 @@ static void StartSelection(void)
         }
     }
     BuildBvh();
+    DropAllCounts();
     CrossingsUsed.store(0);
     SeenSlots = NumCompiledLinesegs;
     ListKnown = 0;
@@ -455,6 +487,7 @@ static void InheritPiece(int slot, int parent)
     PIECE_TYPE* pp = &Pieces[slot];
     *pp = Pieces[parent];
     pp->next = -1;
+    pp->prefixepoch = 0;
     if (pp->begin >= 0) {
         int begin = AllocateCrossings(pp->cut ? ListCapacity : pp->live);
         if (begin < 0) {
@@ -517,12 +550,15 @@ static int GatherList(LINESEG_TYPE* plineseghead)
         pl->tend = p->tend;
         pl->slot = SlotOf(p);
         pl->candidate = 1;
+        pl->least = 0;
         s = pl->slot >= 0 ? PieceSegment(pl->slot, p) : -1;
         if (s < 0) {
             known = 0;
             continue;
         }
         pin = &InList[s];
+        if (Pieces[pl->slot].prefixepoch == PrefixEpoch)
+            pl->least = Pieces[pl->slot].countedsum;
         if (pin->stamp != ListStamp) {
             const SEGMENT_TYPE* ps = &Segments[s];
             ListMinX = Least(ListMinX, Least(ps->px, ps->qx));
@@ -700,21 +736,128 @@ static int CountOverList(WORKER_TYPE* pw, const SPLITLINE_TYPE* pline, int limit
     return count;
 }
 
+/* Counts carried from list to list */
+
+/* A piece's count over the entries that begin its list of crossings
+ * holds in every list below the one it was found in, until a piece of
+ * one of those entries' segments leaves the list or is split: then
+ * NotePartition drops it through the segment's chain. */
+static void DropPrefix(PIECE_TYPE* pp)
+{
+    pp->prefixepoch = PrefixEpoch;
+    pp->prefixgen++;
+    pp->counted = 0;
+    pp->countedsum = 0;
+}
+
+static void DropAllCounts(void)
+{
+    PrefixEpoch++;
+    if (PrefixEpoch == 0) {
+        for (int i = 0; i < WorkRecords; i++)
+            Pieces[i].prefixepoch = 0;
+        PrefixEpoch = 1;
+    }
+    memset(CountedByHead, 0xff, (size_t)NumSegments * sizeof(int));
+    CountedByUsed.store(0);
+    CountedByFull.store(0);
+}
+
+/* Links the piece in slot into the chain of segment, an entry it has
+ * just counted; threads may link into one chain at once. */
+static void NoteCounted(int slot, int segment)
+{
+    int node;
+    COUNTEDBY_TYPE* pn;
+    int head;
+    if (ThreadsCounting)
+        node = CountedByUsed.fetch_add(1, std::memory_order_relaxed);
+    else
+        CountedByUsed.store((node = CountedByUsed.load(std::memory_order_relaxed)) + 1, std::memory_order_relaxed);
+    if (node >= CountedByCapacity) {
+        CountedByFull.store(1, std::memory_order_relaxed);
+        return;
+    }
+    pn = &CountedBy[node];
+    pn->slot = slot;
+    pn->prefixgen = Pieces[slot].prefixgen;
+    if (!ThreadsCounting) {
+        pn->next = CountedByHead[segment];
+        CountedByHead[segment] = node;
+        return;
+    }
+    head = __atomic_load_n(&CountedByHead[segment], __ATOMIC_RELAXED);
+    do
+        pn->next = head;
+    while (!__atomic_compare_exchange_n(&CountedByHead[segment], &head, node, 1, __ATOMIC_RELEASE, __ATOMIC_RELAXED));
+}
+
+/* Drops the counts that took in an entry of segment. */
+static void DropCountsOf(int segment)
+{
+    if (segment < 0)
+        return;
+    for (int n = CountedByHead[segment]; n >= 0; n = CountedBy[n].next) {
+        PIECE_TYPE* pp = &Pieces[CountedBy[n].slot];
+        if (pp->prefixepoch == PrefixEpoch && pp->prefixgen == CountedBy[n].prefixgen)
+            DropPrefix(pp);
+    }
+    CountedByHead[segment] = -1;
+}
+
+/* The segment of a record of a list just partitioned, or -1. */
+static int RecordSegment(const LINESEG_TYPE* precord, int* pslot)
+{
+    int slot = SlotOf(precord);
+    const PIECE_TYPE* pp;
+    *pslot = -1;
+    if (slot < 0)
+        return -1;
+    pp = &Pieces[slot];
+    if (pp->generation == Generation && pp->startvertex == precord->startvertex &&
+        pp->endvertex == precord->endvertex) {
+        *pslot = slot;
+        return pp->segment;
+    }
+    return FindSegment(precord, 0);
+}
+
+/* The counts of the longer list's pieces go on in it; the shorter
+ * list's start afresh. */
+void NotePartition(const LINESEG_TYPE* psplitter, const LINESEG_TYPE* pshorter, int firstsplit)
+{
+    int slot;
+    if (Generation == 0)
+        return;
+    if (CountedByFull.load()) {
+        DropAllCounts();
+        return;
+    }
+    DropCountsOf(RecordSegment(psplitter, &slot));
+    for (const LINESEG_TYPE* p = pshorter; p != NULL; p = p->pnextlineseg) {
+        DropCountsOf(RecordSegment(p, &slot));
+        if (slot >= 0)
+            DropPrefix(&Pieces[slot]);
+    }
+    for (int i = firstsplit; i < NumCompiledLinesegs && i < WorkRecords; i++)
+        DropCountsOf(RecordSegment(&pCompiledLinesegs[i], &slot));
+}
+
 /* The count over the piece's list of crossings, dropping dead entries,
  * until it reaches limit. */
 static int CountLiveEntries(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_TYPE* pline, int limit)
 {
     int* pentries = Crossings + pp->begin;
     int live = pp->live, count = pp->countedsum, i = pp->counted;
-    while (i < live) {
+    while (i < live && count < limit) {
         int c = CountEntry(pw, pline, pentries[i]);
         if (c == 0) {
             pentries[i] = pentries[--live];
             continue;
         }
+        NoteCounted((int)(pp - Pieces), pentries[i]);
         i++;
-        if ((count += c) >= limit)
-            break;
+        count += c;
     }
     pp->live = live;
     pp->counted = i;
@@ -739,6 +882,9 @@ static int CountAfterCollecting(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_T
     memcpy(Crossings + pp->begin, collect.pentries, (size_t)collect.stored * sizeof(int));
     pp->live = collect.stored;
     pp->cut = collect.cut;
+    DropPrefix(pp);
+    for (int i = 0; i < collect.stored; i++)
+        NoteCounted((int)(pp - Pieces), collect.pentries[i]);
     pp->counted = collect.stored;
     pp->countedsum = collect.count;
     if (collect.count >= limit || !collect.cut)
@@ -768,9 +914,11 @@ static int CountCandidate(WORKER_TYPE* pw, int position, int limit)
     int count;
     if (pp->begin == LIST_NO_ROOM)
         return CountOverList(pw, &pline->line, limit);
+    if (pp->prefixepoch != PrefixEpoch)
+        DropPrefix(pp);
     if (pp->countstamp != ListStamp) {
         pp->countstamp = ListStamp;
-        pp->counted = pp->countedsum = pp->least = pp->exact = 0;
+        pp->least = pp->exact = 0;
     } else if (pp->least >= limit || pp->exact) {
         return pp->least;
     }
@@ -822,7 +970,9 @@ static void CountCandidates(WORKER_TYPE* pw)
             if (!ListRecords[i].candidate)
                 continue;
             limit = i < bestposition ? bestcount + 1 : bestcount;
-            count = CountCandidate(pw, i, (int)limit);
+            if (ListRecords[i].least >= limit)
+                continue;
+            count = ListRecords[i].least = CountCandidate(pw, i, (int)limit);
             if (count < limit)
                 LowerBestChoice(((unsigned long long)count << 32) | (unsigned)i);
         }
@@ -857,7 +1007,9 @@ static void CountRest(int counted, unsigned long long work)
     }
     if (jobs > JobsUsed)
         JobsUsed = (int)jobs;
+    ThreadsCounting = 1;
     RunOnThreads((int)jobs);
+    ThreadsCounting = 0;
 }
 
 /* Candidates are counted in levels: the level of ceiling c looks for
@@ -878,9 +1030,9 @@ static int ChooseBelow(int ceiling)
     unsigned position;
     for (i = 0; i < ListLength && i < alone && best > floor; i++) {
         int count;
-        if (!ListRecords[i].candidate)
+        if (!ListRecords[i].candidate || ListRecords[i].least >= best)
             continue;
-        count = CountCandidate(&Workers[0], i, best);
+        count = ListRecords[i].least = CountCandidate(&Workers[0], i, best);
         if (count < best) {
             best = count;
             bestposition = i;
