@@ -77,10 +77,9 @@ typedef struct PIECE_TAG {
     int live;              /* entries of the list not yet found dead */
     int cut;               /* the list was cut at ListCapacity: crossings beyond it may count */
     int next;              /* another piece of the same segment in the list, or -1 */
-    unsigned prefixepoch;  /* PrefixEpoch when the two below were found */
-    unsigned prefixgen;    /* one more each time they are dropped */
     int counted;           /* entries that begin the list of crossings and split pieces of the list */
     int countedsum;        /* the pieces of the list that those split */
+    int firstlink;         /* their links in CountedBy, or -1 */
     unsigned countstamp;   /* ListStamp when the two below were found */
     int least;             /* the count over the list is at least this */
     int exact;             /* it is this */
@@ -89,9 +88,9 @@ typedef struct PIECE_TAG {
 /* A candidate whose count took in an entry, in the chain of the entry's
  * segment: when that segment's pieces change, its count is dropped. */
 typedef struct COUNTEDBY_TAG {
-    int slot;
-    unsigned prefixgen;    /* the candidate's when it was counted */
-    int next;
+    int slot;              /* the candidate */
+    int next, prev;        /* in the segment's chain; prev is ~segment for the first */
+    int nextofslot;        /* the candidate's next link, or -1 */
 } COUNTEDBY_TYPE;
 
 enum { LIST_NONE = -1, LIST_NO_ROOM = -2 };
@@ -125,7 +124,7 @@ typedef struct BVHNODE_TAG {
 /* What one thread needs to count candidates, a cache line of its own so
  * that threads do not fight over each other's counters. */
 typedef struct alignas(64) WORKER_TAG {
-    int* pscratch;         /* a list of crossings being collected */
+    int* pscratch;         /* a list of crossings being collected, then their counts */
     int scratchsize;
     unsigned long long linetests;
     unsigned long long entrychecks;
@@ -133,8 +132,9 @@ typedef struct alignas(64) WORKER_TAG {
 
 #define MAX_JOBS 256
 
-/* Room for chain links: when it runs out, every count is dropped. */
-#define COUNTED_BY_PER_RECORD 64
+/* Room for chain links; when it runs out, counts are kept for the list
+ * at hand only. */
+#define COUNTED_BY_PER_RECORD 16
 
 static int WorkRecords = 0;
 static int ListCapacity = 0;     /* CrossingsPerRecord when the work arrays were made */
@@ -150,9 +150,8 @@ static int* Crossings = NULL;       /* ListCapacity entries for every slot */
 static int* CountedByHead = NULL;   /* a chain for every segment, -1 for none */
 static COUNTEDBY_TYPE* CountedBy = NULL;
 static int CountedByCapacity = 0;
-static std::atomic<int> CountedByUsed(0);
-static std::atomic<int> CountedByFull(0);
-static unsigned PrefixEpoch = 1; /* counts of an older epoch are dropped */
+static int CountedByUsed = 0;       /* links ever handed out in the compile */
+static int FreeCountedBy = -1;      /* links given back, through nextofslot */
 static int ThreadsCounting = 0;  /* worker threads count beside the calling one */
 static long long CrossingCapacity = 0;
 static std::atomic<long long> CrossingsUsed(0);
@@ -231,7 +230,7 @@ int AllocateSelectionWork(int records)
     if (entries > INT_MAX || Segments == NULL || InList == NULL || Pieces == NULL || ListRecords == NULL ||
         SegmentKeys == NULL || BvhNodes == NULL || BvhOrder == NULL || Crossings == NULL || CountedByHead == NULL ||
         CountedBy == NULL ||
-        !ReserveScratch(&Workers[0], capacity)) {
+        !ReserveScratch(&Workers[0], 2 * capacity)) {
         FreeSelectionWork();
         return 0;
     }
@@ -333,7 +332,8 @@ static void RegisterPiece(int slot, const LINESEG_TYPE* precord, int segment)
     pp->live = 0;
     pp->cut = 0;
     pp->next = -1;
-    pp->prefixepoch = 0;
+    pp->counted = pp->countedsum = 0;
+    pp->firstlink = -1;
     pp->countstamp = 0;
 }
 
@@ -344,7 +344,6 @@ static int NamesFileVertices(const LINESEG_TYPE* precord)
 }
 
 static void BuildBvh(void);
-static void DropAllCounts(void);
 
 /* A new compile: the segments of the loaded records in the compiled
  * pool, their hierarchy, and no list of crossings yet. */
@@ -369,7 +368,9 @@ static void StartSelection(void)
         }
     }
     BuildBvh();
-    DropAllCounts();
+    memset(CountedByHead, 0xff, (size_t)NumSegments * sizeof(int));
+    CountedByUsed = 0;
+    FreeCountedBy = -1;
     CrossingsUsed.store(0);
     SeenSlots = NumCompiledLinesegs;
     ListKnown = 0;
@@ -487,7 +488,8 @@ static void InheritPiece(int slot, int parent)
     PIECE_TYPE* pp = &Pieces[slot];
     *pp = Pieces[parent];
     pp->next = -1;
-    pp->prefixepoch = 0;
+    pp->counted = pp->countedsum = 0;
+    pp->firstlink = -1;
     if (pp->begin >= 0) {
         int begin = AllocateCrossings(pp->cut ? ListCapacity : pp->live);
         if (begin < 0) {
@@ -557,8 +559,7 @@ static int GatherList(LINESEG_TYPE* plineseghead)
             continue;
         }
         pin = &InList[s];
-        if (Pieces[pl->slot].prefixepoch == PrefixEpoch)
-            pl->least = Pieces[pl->slot].countedsum;
+        pl->least = Pieces[pl->slot].countedsum;
         if (pin->stamp != ListStamp) {
             const SEGMENT_TYPE* ps = &Segments[s];
             ListMinX = Least(ListMinX, Least(ps->px, ps->qx));
@@ -648,6 +649,7 @@ static int CountEntry(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, int segment)
  * limit. */
 typedef struct COLLECT_TAG {
     int* pentries;
+    int* pcounts;          /* the count of each entry stored */
     int cap;
     int limit;
     int stored;
@@ -669,6 +671,7 @@ static int CollectSegment(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, int segmen
         pc->cut = 1;
         return 0;
     }
+    pc->pcounts[pc->stored] = count;
     pc->pentries[pc->stored++] = segment;
     pc->count += count;
     return 1;
@@ -739,57 +742,53 @@ static int CountOverList(WORKER_TYPE* pw, const SPLITLINE_TYPE* pline, int limit
 /* Counts carried from list to list */
 
 /* A piece's count over the entries that begin its list of crossings
- * holds in every list below the one it was found in, until a piece of
- * one of those entries' segments leaves the list or is split: then
- * NotePartition drops it through the segment's chain. */
+ * holds in every list below the one it was found in, until a
+ * piece of one of those entries' segments leaves the list or is split:
+ * NotePartition then drops it through the segment's chain. Only the
+ * calling thread links, between rounds. */
 static void DropPrefix(PIECE_TYPE* pp)
 {
-    pp->prefixepoch = PrefixEpoch;
-    pp->prefixgen++;
-    pp->counted = 0;
-    pp->countedsum = 0;
-}
-
-static void DropAllCounts(void)
-{
-    PrefixEpoch++;
-    if (PrefixEpoch == 0) {
-        for (int i = 0; i < WorkRecords; i++)
-            Pieces[i].prefixepoch = 0;
-        PrefixEpoch = 1;
+    int n = pp->firstlink;
+    while (n >= 0) {
+        COUNTEDBY_TYPE* pn = &CountedBy[n];
+        int next = pn->nextofslot;
+        if (pn->prev >= 0)
+            CountedBy[pn->prev].next = pn->next;
+        else
+            CountedByHead[~pn->prev] = pn->next;
+        if (pn->next >= 0)
+            CountedBy[pn->next].prev = pn->prev;
+        pn->nextofslot = FreeCountedBy;
+        FreeCountedBy = n;
+        n = next;
     }
-    memset(CountedByHead, 0xff, (size_t)NumSegments * sizeof(int));
-    CountedByUsed.store(0);
-    CountedByFull.store(0);
+    pp->firstlink = -1;
+    pp->counted = pp->countedsum = 0;
 }
 
-/* Links the piece in slot into the chain of segment, an entry it has
- * just counted; threads may link into one chain at once. */
-static void NoteCounted(int slot, int segment)
+/* Links the piece in slot into the chain of segment, the entry after
+ * its counted ones. 0 when there is no room. */
+static int LinkCounted(int slot, int segment)
 {
-    int node;
+    PIECE_TYPE* pp = &Pieces[slot];
     COUNTEDBY_TYPE* pn;
-    int head;
-    if (ThreadsCounting)
-        node = CountedByUsed.fetch_add(1, std::memory_order_relaxed);
+    int n = FreeCountedBy;
+    if (n >= 0)
+        FreeCountedBy = CountedBy[n].nextofslot;
+    else if (CountedByUsed < CountedByCapacity)
+        n = CountedByUsed++;
     else
-        CountedByUsed.store((node = CountedByUsed.load(std::memory_order_relaxed)) + 1, std::memory_order_relaxed);
-    if (node >= CountedByCapacity) {
-        CountedByFull.store(1, std::memory_order_relaxed);
-        return;
-    }
-    pn = &CountedBy[node];
+        return 0;
+    pn = &CountedBy[n];
     pn->slot = slot;
-    pn->prefixgen = Pieces[slot].prefixgen;
-    if (!ThreadsCounting) {
-        pn->next = CountedByHead[segment];
-        CountedByHead[segment] = node;
-        return;
-    }
-    head = __atomic_load_n(&CountedByHead[segment], __ATOMIC_RELAXED);
-    do
-        pn->next = head;
-    while (!__atomic_compare_exchange_n(&CountedByHead[segment], &head, node, 1, __ATOMIC_RELEASE, __ATOMIC_RELAXED));
+    pn->prev = ~segment;
+    pn->next = CountedByHead[segment];
+    if (pn->next >= 0)
+        CountedBy[pn->next].prev = n;
+    CountedByHead[segment] = n;
+    pn->nextofslot = pp->firstlink;
+    pp->firstlink = n;
+    return 1;
 }
 
 /* Drops the counts that took in an entry of segment. */
@@ -797,12 +796,8 @@ static void DropCountsOf(int segment)
 {
     if (segment < 0)
         return;
-    for (int n = CountedByHead[segment]; n >= 0; n = CountedBy[n].next) {
-        PIECE_TYPE* pp = &Pieces[CountedBy[n].slot];
-        if (pp->prefixepoch == PrefixEpoch && pp->prefixgen == CountedBy[n].prefixgen)
-            DropPrefix(pp);
-    }
-    CountedByHead[segment] = -1;
+    while (CountedByHead[segment] >= 0)
+        DropPrefix(&Pieces[CountedBy[CountedByHead[segment]].slot]);
 }
 
 /* The segment of a record of a list just partitioned, or -1. */
@@ -829,10 +824,6 @@ void NotePartition(const LINESEG_TYPE* psplitter, const LINESEG_TYPE* pshorter, 
     int slot;
     if (Generation == 0)
         return;
-    if (CountedByFull.load()) {
-        DropAllCounts();
-        return;
-    }
     DropCountsOf(RecordSegment(psplitter, &slot));
     for (const LINESEG_TYPE* p = pshorter; p != NULL; p = p->pnextlineseg) {
         DropCountsOf(RecordSegment(p, &slot));
@@ -848,21 +839,39 @@ void NotePartition(const LINESEG_TYPE* psplitter, const LINESEG_TYPE* pshorter, 
 static int CountLiveEntries(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_TYPE* pline, int limit)
 {
     int* pentries = Crossings + pp->begin;
-    int live = pp->live, count = pp->countedsum, i = pp->counted;
+    int live = pp->live, count = pp->countedsum, i = pp->counted, keep = !ThreadsCounting;
     while (i < live && count < limit) {
         int c = CountEntry(pw, pline, pentries[i]);
         if (c == 0) {
             pentries[i] = pentries[--live];
             continue;
         }
-        NoteCounted((int)(pp - Pieces), pentries[i]);
+        if (keep && LinkCounted((int)(pp - Pieces), pentries[i])) {
+            pp->counted++;
+            pp->countedsum += c;
+        } else {
+            keep = 0;
+        }
         i++;
         count += c;
     }
     pp->live = live;
-    pp->counted = i;
-    pp->countedsum = count;
     return count;
+}
+
+/* The count of a list of crossings just collected, as far as limit
+ * needs it and there are links for it. */
+static void LinkCollected(PIECE_TYPE* pp, const COLLECT_TYPE* pc)
+{
+    DropPrefix(pp);
+    if (ThreadsCounting)
+        return;
+    for (int i = 0; i < pc->stored && pp->countedsum < pc->limit; i++) {
+        if (!LinkCounted((int)(pp - Pieces), pc->pentries[i]))
+            return;
+        pp->counted++;
+        pp->countedsum += pc->pcounts[i];
+    }
 }
 
 /* Collects the piece's list of crossings from the list, the first time
@@ -870,7 +879,13 @@ static int CountLiveEntries(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_TYPE*
  * count goes on without storing. */
 static int CountAfterCollecting(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_TYPE* pline, int limit)
 {
-    COLLECT_TYPE collect = {pw->pscratch, ListCapacity, limit, 0, 0, 0};
+    COLLECT_TYPE collect = {pw->pscratch, pw->pscratch + ListCapacity, ListCapacity, limit, 0, 0, 0};
+    if (ThreadsCounting && pp->begin >= 0) {
+        /* The list and the counts of its entries stay as they are. */
+        collect.pentries = NULL;
+        Collect(pw, pline, &collect);
+        return collect.count;
+    }
     Collect(pw, pline, &collect);
     if (pp->begin == LIST_NONE) {
         pp->begin = AllocateCrossings(collect.cut ? ListCapacity : collect.stored);
@@ -882,11 +897,7 @@ static int CountAfterCollecting(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_T
     memcpy(Crossings + pp->begin, collect.pentries, (size_t)collect.stored * sizeof(int));
     pp->live = collect.stored;
     pp->cut = collect.cut;
-    DropPrefix(pp);
-    for (int i = 0; i < collect.stored; i++)
-        NoteCounted((int)(pp - Pieces), collect.pentries[i]);
-    pp->counted = collect.stored;
-    pp->countedsum = collect.count;
+    LinkCollected(pp, &collect);
     if (collect.count >= limit || !collect.cut)
         return collect.count;
     collect.pentries = NULL;
@@ -914,8 +925,6 @@ static int CountCandidate(WORKER_TYPE* pw, int position, int limit)
     int count;
     if (pp->begin == LIST_NO_ROOM)
         return CountOverList(pw, &pline->line, limit);
-    if (pp->prefixepoch != PrefixEpoch)
-        DropPrefix(pp);
     if (pp->countstamp != ListStamp) {
         pp->countstamp = ListStamp;
         pp->least = pp->exact = 0;
@@ -1146,7 +1155,7 @@ static int StartWorkers(int jobs)
     while (NumWorkerThreads + 1 < jobs) {
         int index = NumWorkerThreads + 1;
         pthread_t thread;
-        if (!ReserveScratch(&Workers[index], ListCapacity) ||
+        if (!ReserveScratch(&Workers[index], 2 * ListCapacity) ||
             pthread_create(&thread, NULL, RunWorker, (void*)(intptr_t)index) != 0)
             break;
         pthread_detach(thread);
@@ -1154,7 +1163,7 @@ static int StartWorkers(int jobs)
     }
     pthread_sigmask(SIG_SETMASK, &old, NULL);
     for (int i = 1; i <= NumWorkerThreads && i < jobs; i++)
-        if (!ReserveScratch(&Workers[i], ListCapacity))
+        if (!ReserveScratch(&Workers[i], 2 * ListCapacity))
             return i;
     return NumWorkerThreads + 1 < jobs ? NumWorkerThreads + 1 : jobs;
 }
