@@ -102,7 +102,6 @@ LINESEG_TYPE* BuildBSPTree(LINESEG_TYPE* plineseghead, LINESEG_TYPE* prootline, 
     SIDELIST_TYPE back = {NULL, 0};
     LINESEG_TYPE* pcurrentline = plineseghead;
     SPLITLINE_TYPE line;
-    int firstsplit = NumCompiledLinesegs;
     SplitterLine(prootline, &line);
     while (pcurrentline != NULL) {
         LINESEG_TYPE* pnextlineseg = pcurrentline->pnextlineseg;
@@ -111,7 +110,7 @@ LINESEG_TYPE* BuildBSPTree(LINESEG_TYPE* plineseghead, LINESEG_TYPE* prootline, 
             return NULL;
         pcurrentline = pnextlineseg;
     }
-    NotePartition(prootline, front.count <= back.count ? front.phead : back.phead, firstsplit);
+    NotePartition(prootline, front.count <= back.count ? front.phead : back.phead);
     if (front.phead == NULL)
         prootline->pfronttree = NULL;
     else if (SelectBSPTree(front.phead, pCurrentTree, &prootline->pfronttree) == NULL)

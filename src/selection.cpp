@@ -44,7 +44,7 @@
 #include "src/linetest.h"
 #include "src/model.h"
 
-int CrossingsPerRecord = 32;
+int CrossingsPerRecord = 64;
 int ParallelListLength = 512;
 int ParallelWork = 1000000;
 unsigned long long SelectionLineTests = 0;
@@ -77,7 +77,7 @@ typedef struct PIECE_TAG {
     int live;              /* entries of the list not yet found dead */
     int cut;               /* the list was cut at ListCapacity: crossings beyond it may count */
     int next;              /* another piece of the same segment in the list, or -1 */
-    int counted;           /* entries that begin the list of crossings and split pieces of the list */
+    int counted;           /* entries of the list of crossings marked counted (~segment) */
     int countedsum;        /* the pieces of the list that those split */
     int firstlink;         /* their links in CountedBy, or -1 */
     unsigned countstamp;   /* ListStamp when the two below were found */
@@ -89,8 +89,10 @@ typedef struct PIECE_TAG {
  * segment: when that segment's pieces change, its count is dropped. */
 typedef struct COUNTEDBY_TAG {
     int slot;              /* the candidate */
+    int segment;           /* the entry's */
+    int count;             /* the pieces of the segment that it split */
     int next, prev;        /* in the segment's chain; prev is ~segment for the first */
-    int nextofslot;        /* the candidate's next link, or -1 */
+    int nextofslot, prevofslot; /* among the candidate's links, -1 at the ends */
 } COUNTEDBY_TYPE;
 
 enum { LIST_NONE = -1, LIST_NO_ROOM = -2 };
@@ -481,8 +483,9 @@ static int AllocateCrossings(int entries)
 }
 
 /* A piece split off a record takes over what the record had, and its
- * own copy of the record's list of crossings: what the record has dropped
- * is dead below where it was dropped, so for the new piece too. */
+ * own copy of the record's list of crossings, none of it counted: what
+ * the record has dropped is dead below where it was dropped, so for the
+ * new piece too. */
 static void InheritPiece(int slot, int parent)
 {
     PIECE_TYPE* pp = &Pieces[slot];
@@ -497,6 +500,9 @@ static void InheritPiece(int slot, int parent)
             return;
         }
         memcpy(Crossings + begin, Crossings + Pieces[parent].begin, (size_t)pp->live * sizeof(int));
+        for (int i = 0; i < pp->live; i++)
+            if (Crossings[begin + i] < 0)
+                Crossings[begin + i] = ~Crossings[begin + i];
         pp->begin = begin;
     }
 }
@@ -741,36 +747,77 @@ static int CountOverList(WORKER_TYPE* pw, const SPLITLINE_TYPE* pline, int limit
 
 /* Counts carried from list to list */
 
-/* A piece's count over the entries that begin its list of crossings
- * holds in every list below the one it was found in, until a
- * piece of one of those entries' segments leaves the list or is split:
- * NotePartition then drops it through the segment's chain. Only the
- * calling thread links, between rounds. */
+/* A piece's count over the entries of its list of crossings that it
+ * has counted holds in every list below the one it was found in, but
+ * for an entry whose segment has a piece that leaves the list or is
+ * split where the candidate's line crosses it: NotePartition then
+ * drops that entry's count through the segment's chain, and the entry
+ * is looked at again when the candidate is counted. Only the calling
+ * thread links, between rounds. */
+
+static void UnlinkCounted(int n)
+{
+    COUNTEDBY_TYPE* pn = &CountedBy[n];
+    if (pn->prev >= 0)
+        CountedBy[pn->prev].next = pn->next;
+    else
+        CountedByHead[~pn->prev] = pn->next;
+    if (pn->next >= 0)
+        CountedBy[pn->next].prev = pn->prev;
+    pn->nextofslot = FreeCountedBy;
+    FreeCountedBy = n;
+}
+
+/* Every count of the piece dropped; its entries as they were. */
 static void DropPrefix(PIECE_TYPE* pp)
 {
     int n = pp->firstlink;
+    if (pp->counted > 0) {
+        int* pentries = Crossings + pp->begin;
+        for (int i = 0; i < pp->live; i++)
+            if (pentries[i] < 0)
+                pentries[i] = ~pentries[i];
+    }
     while (n >= 0) {
-        COUNTEDBY_TYPE* pn = &CountedBy[n];
-        int next = pn->nextofslot;
-        if (pn->prev >= 0)
-            CountedBy[pn->prev].next = pn->next;
-        else
-            CountedByHead[~pn->prev] = pn->next;
-        if (pn->next >= 0)
-            CountedBy[pn->next].prev = pn->prev;
-        pn->nextofslot = FreeCountedBy;
-        FreeCountedBy = n;
+        int next = CountedBy[n].nextofslot;
+        UnlinkCounted(n);
         n = next;
     }
     pp->firstlink = -1;
     pp->counted = pp->countedsum = 0;
 }
 
-/* Links the piece in slot into the chain of segment, the entry after
- * its counted ones. 0 when there is no room. */
-static int LinkCounted(int slot, int segment)
+/* The count of link n's entry dropped from its candidate. */
+static void DropCounted(int n)
+{
+    COUNTEDBY_TYPE* pn = &CountedBy[n];
+    PIECE_TYPE* pp = &Pieces[pn->slot];
+    int* pentries = Crossings + pp->begin;
+    for (int i = 0; i < pp->live; i++) {
+        if (pentries[i] == ~pn->segment) {
+            pentries[i] = pn->segment;
+            break;
+        }
+    }
+    if (pn->prevofslot >= 0)
+        CountedBy[pn->prevofslot].nextofslot = pn->nextofslot;
+    else
+        pp->firstlink = pn->nextofslot;
+    if (pn->nextofslot >= 0)
+        CountedBy[pn->nextofslot].prevofslot = pn->prevofslot;
+    pp->counted--;
+    pp->countedsum -= pn->count;
+    UnlinkCounted(n);
+}
+
+/* Marks entry i of the piece in slot counted, count pieces of the list
+ * being split there, and links the piece into the chain of the entry's
+ * segment. 0 when there is no room. */
+static int LinkCounted(int slot, int i, int count)
 {
     PIECE_TYPE* pp = &Pieces[slot];
+    int* pentries = Crossings + pp->begin;
+    int segment = pentries[i];
     COUNTEDBY_TYPE* pn;
     int n = FreeCountedBy;
     if (n >= 0)
@@ -781,23 +828,44 @@ static int LinkCounted(int slot, int segment)
         return 0;
     pn = &CountedBy[n];
     pn->slot = slot;
+    pn->count = count;
+    pn->segment = segment;
     pn->prev = ~segment;
     pn->next = CountedByHead[segment];
     if (pn->next >= 0)
         CountedBy[pn->next].prev = n;
     CountedByHead[segment] = n;
+    pn->prevofslot = -1;
     pn->nextofslot = pp->firstlink;
+    if (pp->firstlink >= 0)
+        CountedBy[pp->firstlink].prevofslot = n;
     pp->firstlink = n;
+    pentries[i] = ~segment;
+    pp->counted++;
+    pp->countedsum += count;
     return 1;
 }
 
-/* Drops the counts that took in an entry of segment. */
-static void DropCountsOf(int segment)
+/* Drops the counts that took in a piece of segment that lay within
+ * tstart to tend, ends included: the line test gives each candidate's
+ * crossing again, as its count found it. */
+static void DropCountsWithin(int segment, double tstart, double tend)
 {
+    int n;
     if (segment < 0)
         return;
-    while (CountedByHead[segment] >= 0)
-        DropPrefix(&Pieces[CountedBy[CountedByHead[segment]].slot]);
+    n = CountedByHead[segment];
+    while (n >= 0) {
+        const PIECE_TYPE* pp = &Pieces[CountedBy[n].slot];
+        LINETEST_TYPE test;
+        double t;
+        int next = CountedBy[n].next;
+        TestSegment(&Workers[0], &Segments[pp->segment], segment, &test);
+        t = CrossingParameter(&test);
+        if (tstart <= t && t <= tend)
+            DropCounted(n);
+        n = next;
+    }
 }
 
 /* The segment of a record of a list just partitioned, or -1. */
@@ -817,21 +885,20 @@ static int RecordSegment(const LINESEG_TYPE* precord, int* pslot)
     return FindSegment(precord, 0);
 }
 
-/* The counts of the longer list's pieces go on in it; the shorter
- * list's start afresh. */
-void NotePartition(const LINESEG_TYPE* psplitter, const LINESEG_TYPE* pshorter, int firstsplit)
+/* The counts of the longer list's pieces go on in it but for those that
+ * took in the splitter or a piece of the shorter list, which holds one
+ * part of every piece split; the shorter list's start afresh. */
+void NotePartition(const LINESEG_TYPE* psplitter, const LINESEG_TYPE* pshorter)
 {
     int slot;
     if (Generation == 0)
         return;
-    DropCountsOf(RecordSegment(psplitter, &slot));
+    DropCountsWithin(RecordSegment(psplitter, &slot), psplitter->tstart, psplitter->tend);
     for (const LINESEG_TYPE* p = pshorter; p != NULL; p = p->pnextlineseg) {
-        DropCountsOf(RecordSegment(p, &slot));
+        DropCountsWithin(RecordSegment(p, &slot), p->tstart, p->tend);
         if (slot >= 0)
             DropPrefix(&Pieces[slot]);
     }
-    for (int i = firstsplit; i < NumCompiledLinesegs && i < WorkRecords; i++)
-        DropCountsOf(RecordSegment(&pCompiledLinesegs[i], &slot));
 }
 
 /* The count over the piece's list of crossings, dropping dead entries,
@@ -839,19 +906,22 @@ void NotePartition(const LINESEG_TYPE* psplitter, const LINESEG_TYPE* pshorter, 
 static int CountLiveEntries(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_TYPE* pline, int limit)
 {
     int* pentries = Crossings + pp->begin;
-    int live = pp->live, count = pp->countedsum, i = pp->counted, keep = !ThreadsCounting;
+    int live = pp->live, count = pp->countedsum, i = 0, keep = !ThreadsCounting;
+    if (pp->counted == live)
+        return count;
     while (i < live && count < limit) {
-        int c = CountEntry(pw, pline, pentries[i]);
+        int c;
+        if (pentries[i] < 0) {
+            i++;
+            continue;
+        }
+        c = CountEntry(pw, pline, pentries[i]);
         if (c == 0) {
             pentries[i] = pentries[--live];
             continue;
         }
-        if (keep && LinkCounted((int)(pp - Pieces), pentries[i])) {
-            pp->counted++;
-            pp->countedsum += c;
-        } else {
-            keep = 0;
-        }
+        if (keep)
+            keep = LinkCounted((int)(pp - Pieces), i, c);
         i++;
         count += c;
     }
@@ -866,12 +936,9 @@ static void LinkCollected(PIECE_TYPE* pp, const COLLECT_TYPE* pc)
     DropPrefix(pp);
     if (ThreadsCounting)
         return;
-    for (int i = 0; i < pc->stored && pp->countedsum < pc->limit; i++) {
-        if (!LinkCounted((int)(pp - Pieces), pc->pentries[i]))
+    for (int i = 0; i < pc->stored && pp->countedsum < pc->limit; i++)
+        if (!LinkCounted((int)(pp - Pieces), i, pc->pcounts[i]))
             return;
-        pp->counted++;
-        pp->countedsum += pc->pcounts[i];
-    }
 }
 
 /* Collects the piece's list of crossings from the list, the first time

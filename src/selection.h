@@ -10,9 +10,8 @@
 LINESEG_TYPE* ChooseSplitter(LINESEG_TYPE* plineseghead);
 
 /* Tells selection that partitioning sorted a list around psplitter, the
- * shorter of the two lists it made being pshorter; the pool's slots from
- * firstsplit on hold the pieces split off. */
-void NotePartition(const LINESEG_TYPE* psplitter, const LINESEG_TYPE* pshorter, int firstsplit);
+ * shorter of the two lists it made being pshorter. */
+void NotePartition(const LINESEG_TYPE* psplitter, const LINESEG_TYPE* pshorter);
 
 /* Entries of the lists of crossings that selection may keep per record
  * of the compiled pool; AllocateSelectionWork reserves room for them.
