@@ -44,7 +44,7 @@
 #include "src/linetest.h"
 #include "src/model.h"
 
-int CrossingsPerRecord = 64;
+int CrossingsPerRecord = 48;
 int ParallelListLength = 512;
 int ParallelWork = 1000000;
 unsigned long long SelectionLineTests = 0;
@@ -77,8 +77,8 @@ typedef struct PIECE_TAG {
     int live;              /* entries of the list not yet found dead */
     int cut;               /* the list was cut at ListCapacity: crossings beyond it may count */
     int next;              /* another piece of the same segment in the list, or -1 */
-    int counted;           /* entries of the list of crossings marked counted (~segment) */
-    int countedsum;        /* the pieces of the list that those split */
+    int counted;           /* entries of the list of crossings marked counted (~segment), each
+                              splitting one piece of the list */
     int firstlink;         /* their links in CountedBy, or -1 */
     unsigned countstamp;   /* ListStamp when the two below were found */
     int least;             /* the count over the list is at least this */
@@ -88,9 +88,7 @@ typedef struct PIECE_TAG {
 /* A candidate whose count took in an entry, in the chain of the entry's
  * segment: when that segment's pieces change, its count is dropped. */
 typedef struct COUNTEDBY_TAG {
-    int slot;              /* the candidate */
-    int segment;           /* the entry's */
-    int count;             /* the pieces of the segment that it split */
+    int slot;              /* the candidate, which split one piece of the segment */
     int next, prev;        /* in the segment's chain; prev is ~segment for the first */
     int nextofslot, prevofslot; /* among the candidate's links, -1 at the ends */
 } COUNTEDBY_TYPE;
@@ -136,7 +134,7 @@ typedef struct alignas(64) WORKER_TAG {
 
 /* Room for chain links; when it runs out, counts are kept for the list
  * at hand only. */
-#define COUNTED_BY_PER_RECORD 16
+#define COUNTED_BY_PER_RECORD 12
 
 static int WorkRecords = 0;
 static int ListCapacity = 0;     /* CrossingsPerRecord when the work arrays were made */
@@ -334,7 +332,7 @@ static void RegisterPiece(int slot, const LINESEG_TYPE* precord, int segment)
     pp->live = 0;
     pp->cut = 0;
     pp->next = -1;
-    pp->counted = pp->countedsum = 0;
+    pp->counted = 0;
     pp->firstlink = -1;
     pp->countstamp = 0;
 }
@@ -491,7 +489,7 @@ static void InheritPiece(int slot, int parent)
     PIECE_TYPE* pp = &Pieces[slot];
     *pp = Pieces[parent];
     pp->next = -1;
-    pp->counted = pp->countedsum = 0;
+    pp->counted = 0;
     pp->firstlink = -1;
     if (pp->begin >= 0) {
         int begin = AllocateCrossings(pp->cut ? ListCapacity : pp->live);
@@ -565,7 +563,7 @@ static int GatherList(LINESEG_TYPE* plineseghead)
             continue;
         }
         pin = &InList[s];
-        pl->least = Pieces[pl->slot].countedsum;
+        pl->least = Pieces[pl->slot].counted;
         if (pin->stamp != ListStamp) {
             const SEGMENT_TYPE* ps = &Segments[s];
             ListMinX = Least(ListMinX, Least(ps->px, ps->qx));
@@ -784,18 +782,18 @@ static void DropPrefix(PIECE_TYPE* pp)
         n = next;
     }
     pp->firstlink = -1;
-    pp->counted = pp->countedsum = 0;
+    pp->counted = 0;
 }
 
-/* The count of link n's entry dropped from its candidate. */
-static void DropCounted(int n)
+/* The count of link n's entry, of segment, dropped from its candidate. */
+static void DropCounted(int n, int segment)
 {
     COUNTEDBY_TYPE* pn = &CountedBy[n];
     PIECE_TYPE* pp = &Pieces[pn->slot];
     int* pentries = Crossings + pp->begin;
     for (int i = 0; i < pp->live; i++) {
-        if (pentries[i] == ~pn->segment) {
-            pentries[i] = pn->segment;
+        if (pentries[i] == ~segment) {
+            pentries[i] = segment;
             break;
         }
     }
@@ -806,13 +804,13 @@ static void DropCounted(int n)
     if (pn->nextofslot >= 0)
         CountedBy[pn->nextofslot].prevofslot = pn->prevofslot;
     pp->counted--;
-    pp->countedsum -= pn->count;
     UnlinkCounted(n);
 }
 
 /* Marks entry i of the piece in slot counted, count pieces of the list
  * being split there, and links the piece into the chain of the entry's
- * segment. 0 when there is no room. */
+ * segment. 0 when there is no room, or the count is not 1 (the same
+ * segment twice in the list, which is rare). */
 static int LinkCounted(int slot, int i, int count)
 {
     PIECE_TYPE* pp = &Pieces[slot];
@@ -820,6 +818,8 @@ static int LinkCounted(int slot, int i, int count)
     int segment = pentries[i];
     COUNTEDBY_TYPE* pn;
     int n = FreeCountedBy;
+    if (count != 1)
+        return 0;
     if (n >= 0)
         FreeCountedBy = CountedBy[n].nextofslot;
     else if (CountedByUsed < CountedByCapacity)
@@ -828,8 +828,6 @@ static int LinkCounted(int slot, int i, int count)
         return 0;
     pn = &CountedBy[n];
     pn->slot = slot;
-    pn->count = count;
-    pn->segment = segment;
     pn->prev = ~segment;
     pn->next = CountedByHead[segment];
     if (pn->next >= 0)
@@ -842,7 +840,6 @@ static int LinkCounted(int slot, int i, int count)
     pp->firstlink = n;
     pentries[i] = ~segment;
     pp->counted++;
-    pp->countedsum += count;
     return 1;
 }
 
@@ -863,7 +860,7 @@ static void DropCountsWithin(int segment, double tstart, double tend)
         TestSegment(&Workers[0], &Segments[pp->segment], segment, &test);
         t = CrossingParameter(&test);
         if (tstart <= t && t <= tend)
-            DropCounted(n);
+            DropCounted(n, segment);
         n = next;
     }
 }
@@ -906,7 +903,7 @@ void NotePartition(const LINESEG_TYPE* psplitter, const LINESEG_TYPE* pshorter)
 static int CountLiveEntries(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_TYPE* pline, int limit)
 {
     int* pentries = Crossings + pp->begin;
-    int live = pp->live, count = pp->countedsum, i = 0, keep = !ThreadsCounting;
+    int live = pp->live, count = pp->counted, i = 0, keep = !ThreadsCounting;
     if (pp->counted == live)
         return count;
     while (i < live && count < limit) {
@@ -936,7 +933,7 @@ static void LinkCollected(PIECE_TYPE* pp, const COLLECT_TYPE* pc)
     DropPrefix(pp);
     if (ThreadsCounting)
         return;
-    for (int i = 0; i < pc->stored && pp->countedsum < pc->limit; i++)
+    for (int i = 0; i < pc->stored && pp->counted < pc->limit; i++)
         if (!LinkCounted((int)(pp - Pieces), i, pc->pcounts[i]))
             return;
 }
