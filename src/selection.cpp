@@ -34,6 +34,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <emmintrin.h>
+
 #ifndef _WIN32
 #include <pthread.h>
 #include <sched.h>
@@ -165,6 +167,14 @@ static int SeenSlots = 0;        /* slots below it were there at the last call, 
 static int ListLength = 0;       /* records in ListRecords */
 static double ListMinX, ListMinY, ListMaxX, ListMaxY; /* the box of the list's whole segments */
 static int ListKnown = 0;        /* ListRecords holds the list of the last call of this compile */
+
+/* A short list is cheaper to walk than the hierarchy of the whole
+ * compile; its segments in list order, as points, for the walk. */
+#define LIST_WALK_LENGTH 512
+static int NumListSegments = 0;
+static int ListSegments[LIST_WALK_LENGTH];
+static double ListPX[LIST_WALK_LENGTH], ListPY[LIST_WALK_LENGTH], ListQX[LIST_WALK_LENGTH],
+    ListQY[LIST_WALK_LENGTH];
 
 static void FreeSelectionWork(void)
 {
@@ -546,6 +556,7 @@ static int GatherList(LINESEG_TYPE* plineseghead)
 {
     int n = 0, known = 1;
     NextListStamp();
+    NumListSegments = 0;
     ListMinX = ListMinY = INFINITY;
     ListMaxX = ListMaxY = -INFINITY;
     for (LINESEG_TYPE* p = plineseghead; p != NULL && n < WorkRecords; p = p->pnextlineseg) {
@@ -566,6 +577,14 @@ static int GatherList(LINESEG_TYPE* plineseghead)
         pl->least = Pieces[pl->slot].counted;
         if (pin->stamp != ListStamp) {
             const SEGMENT_TYPE* ps = &Segments[s];
+            if (NumListSegments < LIST_WALK_LENGTH) {
+                ListSegments[NumListSegments] = s;
+                ListPX[NumListSegments] = ps->px;
+                ListPY[NumListSegments] = ps->py;
+                ListQX[NumListSegments] = ps->qx;
+                ListQY[NumListSegments] = ps->qy;
+                NumListSegments++;
+            }
             ListMinX = Least(ListMinX, Least(ps->px, ps->qx));
             ListMaxX = Greatest(ListMaxX, Greatest(ps->px, ps->qx));
             ListMinY = Least(ListMinY, Least(ps->py, ps->qy));
@@ -705,19 +724,62 @@ static void CollectFromBvh(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, COLLECT_T
     }
 }
 
-/* A short list is cheaper to walk than the hierarchy of the whole
- * compile. */
-#define LIST_WALK_LENGTH 512
+/* The bits, from the lowest, of those of the segments first to first +
+ * n - 1 (n up to 64) of a short list that a small line may cross: the
+ * test of MayCrossPiece on the values that TestPointsFast forms, the
+ * same operations in the same order, two segments at a time in SSE2,
+ * which every x86-64 processor has. */
+static unsigned long long MayCrossBits(const SPLITLINE_TYPE* pline, int first, int n)
+{
+    const __m128d sx = _mm_set1_pd(pline->sx), sy = _mm_set1_pd(pline->sy);
+    const __m128d nx = _mm_set1_pd(pline->nx), ny = _mm_set1_pd(pline->ny);
+    const __m128d mnx = _mm_set1_pd(-pline->nx), mny = _mm_set1_pd(-pline->ny);
+    const __m128d zero = _mm_setzero_pd();
+    unsigned long long bits = 0;
+    int i = 0;
+    for (; i + 1 < n; i += 2) {
+        __m128d px = _mm_loadu_pd(&ListPX[first + i]), py = _mm_loadu_pd(&ListPY[first + i]);
+        __m128d qx = _mm_loadu_pd(&ListQX[first + i]), qy = _mm_loadu_pd(&ListQY[first + i]);
+        __m128d numer = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(px, sx), nx), _mm_mul_pd(_mm_sub_pd(py, sy), ny));
+        __m128d denom = _mm_add_pd(_mm_mul_pd(mnx, _mm_sub_pd(qx, px)), _mm_mul_pd(mny, _mm_sub_pd(qy, py)));
+        __m128d rest = _mm_sub_pd(numer, denom);
+        __m128d may = _mm_or_pd(_mm_and_pd(_mm_cmpgt_pd(numer, zero), _mm_cmple_pd(rest, zero)),
+                                _mm_and_pd(_mm_cmplt_pd(numer, zero), _mm_cmpge_pd(rest, zero)));
+        bits |= (unsigned long long)_mm_movemask_pd(may) << i;
+    }
+    if (i < n) {
+        LINETEST_TYPE test;
+        TestPointsFast(pline, ListPX[first + i], ListPY[first + i], ListQX[first + i], ListQY[first + i], &test);
+        bits |= (unsigned long long)MayCrossPiece(&test) << i;
+    }
+    return bits;
+}
+
+/* The walk of a short list: its segments in list order. */
+static void CollectFromList(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, COLLECT_TYPE* pc)
+{
+    if (!pline->line.small) {
+        for (int i = 0; i < NumListSegments; i++)
+            if (!CollectSegment(pw, pline, ListSegments[i], pc))
+                return;
+        return;
+    }
+    for (int first = 0; first < NumListSegments; first += 64) {
+        int n = NumListSegments - first < 64 ? NumListSegments - first : 64;
+        unsigned long long bits = MayCrossBits(&pline->line, first, n);
+        pw->linetests += (unsigned long long)n;
+        for (; bits != 0; bits &= bits - 1)
+            if (!CollectSegment(pw, pline, ListSegments[first + __builtin_ctzll(bits)], pc))
+                return;
+    }
+}
 
 static void Collect(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, COLLECT_TYPE* pc)
 {
-    if (ListLength > LIST_WALK_LENGTH) {
+    if (ListLength > LIST_WALK_LENGTH)
         CollectFromBvh(pw, pline, pc);
-        return;
-    }
-    for (int i = 0; i < ListLength; i++)
-        if (ListRecords[i].candidate && !CollectSegment(pw, pline, Pieces[ListRecords[i].slot].segment, pc))
-            return;
+    else
+        CollectFromList(pw, pline, pc);
 }
 
 /* Counting a candidate */
@@ -1272,6 +1334,27 @@ static LINESEG_TYPE* ChooseOverList(WORKER_TYPE* pw)
     return ListRecords[bestposition].precord;
 }
 
+/* A list this short is counted in full, record against record, faster
+ * than it is gathered. */
+#define SHORT_LIST_LENGTH 16
+
+/* Copies a list of up to SHORT_LIST_LENGTH records into ListRecords;
+ * 0, with nothing done, for a longer one. Its pieces have no lists of
+ * crossings to pass on. */
+static int GatherShortList(LINESEG_TYPE* plineseghead)
+{
+    int n = 0;
+    for (LINESEG_TYPE* p = plineseghead; p != NULL; p = p->pnextlineseg)
+        if (++n > SHORT_LIST_LENGTH || n > WorkRecords)
+            return 0;
+    n = 0;
+    for (LINESEG_TYPE* p = plineseghead; p != NULL; p = p->pnextlineseg)
+        ListRecords[n++].precord = p;
+    ListLength = n;
+    ListKnown = 0;
+    return 1;
+}
+
 static void AddWorkCounts(int jobs)
 {
     for (int i = 0; i < jobs; i++) {
@@ -1290,6 +1373,12 @@ LINESEG_TYPE* ChooseSplitter(LINESEG_TYPE* plineseghead)
     if (NodesPlaced == 0 || Generation == 0)
         StartSelection();
     RegisterNewPieces();
+    if (GatherShortList(plineseghead)) {
+        SelectionPairCount += (unsigned long long)ListLength * (unsigned long long)ListLength;
+        pchosen = ChooseOverList(&Workers[0]);
+        AddWorkCounts(1);
+        return pchosen;
+    }
     if (!GatherList(plineseghead)) {
         pchosen = ChooseOverList(&Workers[0]);
         AddWorkCounts(1);
