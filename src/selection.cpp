@@ -47,6 +47,7 @@
 #include "src/model.h"
 
 int CrossingsPerRecord = 48;
+int CountedLinksPerRecord = 12;
 int ParallelListLength = 512;
 int ParallelWork = 1000000;
 unsigned long long SelectionLineTests = 0;
@@ -134,9 +135,6 @@ typedef struct alignas(64) WORKER_TAG {
 
 #define MAX_JOBS 256
 
-/* Room for chain links; when it runs out, counts are kept for the list
- * at hand only. */
-#define COUNTED_BY_PER_RECORD 12
 
 static int WorkRecords = 0;
 static int ListCapacity = 0;     /* CrossingsPerRecord when the work arrays were made */
@@ -221,6 +219,7 @@ int AllocateSelectionWork(int records)
     unsigned size = 1;
     int capacity = CrossingsPerRecord > 0 ? CrossingsPerRecord : 0;
     long long entries = (long long)records * capacity;
+    long long links = (long long)records * (CountedLinksPerRecord > 0 ? CountedLinksPerRecord : 0);
     while (size < 2u * (unsigned)records)
         size *= 2;
     FreeSelectionWork();
@@ -236,8 +235,8 @@ int AllocateSelectionWork(int records)
     BvhOrder = (int*)calloc((size_t)records, sizeof(int));
     Crossings = (int*)malloc((size_t)(entries > 0 ? entries : 1) * sizeof(int));
     CountedByHead = (int*)malloc((size_t)records * sizeof(int));
-    CountedBy = (COUNTEDBY_TYPE*)malloc((size_t)records * COUNTED_BY_PER_RECORD * sizeof(COUNTEDBY_TYPE));
-    if (entries > INT_MAX || Segments == NULL || InList == NULL || Pieces == NULL || ListRecords == NULL ||
+    CountedBy = (COUNTEDBY_TYPE*)malloc((size_t)(links > 0 ? links : 1) * sizeof(COUNTEDBY_TYPE));
+    if (entries > INT_MAX || links > INT_MAX || Segments == NULL || InList == NULL || Pieces == NULL || ListRecords == NULL ||
         SegmentKeys == NULL || BvhNodes == NULL || BvhOrder == NULL || Crossings == NULL || CountedByHead == NULL ||
         CountedBy == NULL ||
         !ReserveScratch(&Workers[0], 2 * capacity)) {
@@ -248,7 +247,7 @@ int AllocateSelectionWork(int records)
     ListCapacity = capacity;
     SegmentKeySize = size;
     CrossingCapacity = entries;
-    CountedByCapacity = records * COUNTED_BY_PER_RECORD;
+    CountedByCapacity = (int)links;
     ListStamp = 0;
     return 1;
 }

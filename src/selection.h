@@ -18,6 +18,11 @@ void NotePartition(const LINESEG_TYPE* psplitter, const LINESEG_TYPE* pshorter);
  * A segment whose list finds no room is counted over the list instead. */
 extern int CrossingsPerRecord;
 
+/* Links that selection may keep per record to carry counts from a list
+ * to the lists below it; AllocateSelectionWork reserves them. Where
+ * they run out, a count holds for its own list only. */
+extern int CountedLinksPerRecord;
+
 /* The calling thread counts this many candidates of a list alone; the
  * rest of a longer list, up to CompileJobs threads together. */
 extern int ParallelListLength;
