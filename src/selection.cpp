@@ -47,7 +47,7 @@
 #include "src/model.h"
 
 int CrossingsPerRecord = 48;
-int CountedLinksPerRecord = 12;
+int CountedLinksPerRecord = 15;
 int ParallelListLength = 512;
 int ParallelWork = 1000000;
 unsigned long long SelectionLineTests = 0;
@@ -80,9 +80,8 @@ typedef struct PIECE_TAG {
     int live;              /* entries of the list not yet found dead */
     int cut;               /* the list was cut at ListCapacity: crossings beyond it may count */
     int next;              /* another piece of the same segment in the list, or -1 */
-    int counted;           /* entries of the list of crossings marked counted (~segment), each
-                              splitting one piece of the list */
-    int firstlink;         /* their links in CountedBy, or -1 */
+    int counted;           /* entries of the list of crossings counted, each splitting one
+                              piece of the list: they hold ~link, their link in CountedBy */
     unsigned countstamp;   /* ListStamp when the two below were found */
     int least;             /* the count over the list is at least this */
     int exact;             /* it is this */
@@ -92,8 +91,9 @@ typedef struct PIECE_TAG {
  * segment: when that segment's pieces change, its count is dropped. */
 typedef struct COUNTEDBY_TAG {
     int slot;              /* the candidate, which split one piece of the segment */
-    int next, prev;        /* in the segment's chain; prev is ~segment for the first */
-    int nextofslot, prevofslot; /* among the candidate's links, -1 at the ends */
+    int segment;           /* the entry's */
+    int next, prev;        /* in the segment's chain, -1 at its end; prev is ~segment for the
+                              first; next links those given back */
 } COUNTEDBY_TYPE;
 
 enum { LIST_NONE = -1, LIST_NO_ROOM = -2 };
@@ -151,7 +151,7 @@ static int* CountedByHead = NULL;   /* a chain for every segment, -1 for none */
 static COUNTEDBY_TYPE* CountedBy = NULL;
 static int CountedByCapacity = 0;
 static int CountedByUsed = 0;       /* links ever handed out in the compile */
-static int FreeCountedBy = -1;      /* links given back, through nextofslot */
+static int FreeCountedBy = -1;      /* links given back, through next */
 static int ThreadsCounting = 0;  /* worker threads count beside the calling one */
 static long long CrossingCapacity = 0;
 static std::atomic<long long> CrossingsUsed(0);
@@ -342,7 +342,6 @@ static void RegisterPiece(int slot, const LINESEG_TYPE* precord, int segment)
     pp->cut = 0;
     pp->next = -1;
     pp->counted = 0;
-    pp->firstlink = -1;
     pp->countstamp = 0;
 }
 
@@ -499,7 +498,6 @@ static void InheritPiece(int slot, int parent)
     *pp = Pieces[parent];
     pp->next = -1;
     pp->counted = 0;
-    pp->firstlink = -1;
     if (pp->begin >= 0) {
         int begin = AllocateCrossings(pp->cut ? ListCapacity : pp->live);
         if (begin < 0) {
@@ -509,7 +507,7 @@ static void InheritPiece(int slot, int parent)
         memcpy(Crossings + begin, Crossings + Pieces[parent].begin, (size_t)pp->live * sizeof(int));
         for (int i = 0; i < pp->live; i++)
             if (Crossings[begin + i] < 0)
-                Crossings[begin + i] = ~Crossings[begin + i];
+                Crossings[begin + i] = CountedBy[~Crossings[begin + i]].segment;
         pp->begin = begin;
     }
 }
@@ -823,47 +821,38 @@ static void UnlinkCounted(int n)
         CountedByHead[~pn->prev] = pn->next;
     if (pn->next >= 0)
         CountedBy[pn->next].prev = pn->prev;
-    pn->nextofslot = FreeCountedBy;
+    pn->next = FreeCountedBy;
     FreeCountedBy = n;
 }
 
 /* Every count of the piece dropped; its entries as they were. */
 static void DropPrefix(PIECE_TYPE* pp)
 {
-    int n = pp->firstlink;
-    if (pp->counted > 0) {
-        int* pentries = Crossings + pp->begin;
-        for (int i = 0; i < pp->live; i++)
-            if (pentries[i] < 0)
-                pentries[i] = ~pentries[i];
+    int* pentries;
+    if (pp->counted == 0)
+        return;
+    pentries = Crossings + pp->begin;
+    for (int i = 0; i < pp->live && pp->counted > 0; i++) {
+        if (pentries[i] < 0) {
+            int n = ~pentries[i];
+            pentries[i] = CountedBy[n].segment;
+            UnlinkCounted(n);
+            pp->counted--;
+        }
     }
-    while (n >= 0) {
-        int next = CountedBy[n].nextofslot;
-        UnlinkCounted(n);
-        n = next;
-    }
-    pp->firstlink = -1;
-    pp->counted = 0;
 }
 
-/* The count of link n's entry, of segment, dropped from its candidate. */
-static void DropCounted(int n, int segment)
+/* The count of link n's entry dropped from its candidate. */
+static void DropCounted(int n)
 {
-    COUNTEDBY_TYPE* pn = &CountedBy[n];
-    PIECE_TYPE* pp = &Pieces[pn->slot];
+    PIECE_TYPE* pp = &Pieces[CountedBy[n].slot];
     int* pentries = Crossings + pp->begin;
     for (int i = 0; i < pp->live; i++) {
-        if (pentries[i] == ~segment) {
-            pentries[i] = segment;
+        if (pentries[i] == ~n) {
+            pentries[i] = CountedBy[n].segment;
             break;
         }
     }
-    if (pn->prevofslot >= 0)
-        CountedBy[pn->prevofslot].nextofslot = pn->nextofslot;
-    else
-        pp->firstlink = pn->nextofslot;
-    if (pn->nextofslot >= 0)
-        CountedBy[pn->nextofslot].prevofslot = pn->prevofslot;
     pp->counted--;
     UnlinkCounted(n);
 }
@@ -882,24 +871,20 @@ static int LinkCounted(int slot, int i, int count)
     if (count != 1)
         return 0;
     if (n >= 0)
-        FreeCountedBy = CountedBy[n].nextofslot;
+        FreeCountedBy = CountedBy[n].next;
     else if (CountedByUsed < CountedByCapacity)
         n = CountedByUsed++;
     else
         return 0;
     pn = &CountedBy[n];
     pn->slot = slot;
+    pn->segment = segment;
     pn->prev = ~segment;
     pn->next = CountedByHead[segment];
     if (pn->next >= 0)
         CountedBy[pn->next].prev = n;
     CountedByHead[segment] = n;
-    pn->prevofslot = -1;
-    pn->nextofslot = pp->firstlink;
-    if (pp->firstlink >= 0)
-        CountedBy[pp->firstlink].prevofslot = n;
-    pp->firstlink = n;
-    pentries[i] = ~segment;
+    pentries[i] = ~n;
     pp->counted++;
     return 1;
 }
@@ -921,7 +906,7 @@ static void DropCountsWithin(int segment, double tstart, double tend)
         TestSegment(&Workers[0], &Segments[pp->segment], segment, &test);
         t = CrossingParameter(&test);
         if (tstart <= t && t <= tend)
-            DropCounted(n, segment);
+            DropCounted(n);
         n = next;
     }
 }
@@ -991,7 +976,6 @@ static int CountLiveEntries(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_TYPE*
  * needs it and there are links for it. */
 static void LinkCollected(PIECE_TYPE* pp, const COLLECT_TYPE* pc)
 {
-    DropPrefix(pp);
     if (ThreadsCounting)
         return;
     for (int i = 0; i < pc->stored && pp->counted < pc->limit; i++)
@@ -1019,6 +1003,7 @@ static int CountAfterCollecting(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_T
             return CountOverList(pw, &pline->line, limit);
         }
     }
+    DropPrefix(pp);
     memcpy(Crossings + pp->begin, collect.pentries, (size_t)collect.stored * sizeof(int));
     pp->live = collect.stored;
     pp->cut = collect.cut;
