@@ -664,9 +664,9 @@ static int CountEntry(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, int segment)
 }
 
 /* Walks the segments whose pieces in the list the line splits, adding
- * their counts. With pentries, stores them, up to cap, and stops at the
- * first beyond it, setting *pcut; without, stops when the count reaches
- * limit. */
+ * their counts, until the count reaches limit. With pentries, stores
+ * them, up to cap, and walks on past cap (setting cut) only while the
+ * count is below limit. */
 typedef struct COLLECT_TAG {
     int* pentries;
     int* pcounts;          /* the count of each entry stored */
@@ -683,13 +683,10 @@ static int CollectSegment(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, int segmen
     int count = CountCrossing(pw, pline, segment);
     if (count == 0)
         return 1;
-    if (pc->pentries == NULL) {
+    if (pc->pentries == NULL || pc->stored == pc->cap) {
+        pc->cut |= pc->pentries != NULL;
         pc->count += count;
         return pc->count < pc->limit;
-    }
-    if (pc->stored == pc->cap) {
-        pc->cut = 1;
-        return 0;
     }
     pc->pcounts[pc->stored] = count;
     pc->pentries[pc->stored++] = segment;
@@ -985,7 +982,7 @@ static void LinkCollected(PIECE_TYPE* pp, const COLLECT_TYPE* pc)
 
 /* Collects the piece's list of crossings from the list, the first time
  * or when a cut one ran out, and counts over it; beyond a cut list, the
- * count goes on without storing. */
+ * same walk goes on counting without storing. */
 static int CountAfterCollecting(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_TYPE* pline, int limit)
 {
     COLLECT_TYPE collect = {pw->pscratch, pw->pscratch + ListCapacity, ListCapacity, limit, 0, 0, 0};
@@ -1008,11 +1005,6 @@ static int CountAfterCollecting(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_T
     pp->live = collect.stored;
     pp->cut = collect.cut;
     LinkCollected(pp, &collect);
-    if (collect.count >= limit || !collect.cut)
-        return collect.count;
-    collect.pentries = NULL;
-    collect.count = 0;
-    Collect(pw, pline, &collect);
     return collect.count;
 }
 
