@@ -897,13 +897,18 @@ static void DropCountsWithin(int segment, double tstart, double tend)
     n = CountedByHead[segment];
     while (n >= 0) {
         const PIECE_TYPE* pp = &Pieces[CountedBy[n].slot];
-        LINETEST_TYPE test;
-        double t;
         int next = CountedBy[n].next;
-        TestSegment(&Workers[0], &Segments[pp->segment], segment, &test);
-        t = CrossingParameter(&test);
-        if (tstart <= t && t <= tend)
+        /* Every crossing counted lies within a whole segment. */
+        if (tstart == 0.0 && tend == 1.0) {
             DropCounted(n);
+        } else {
+            LINETEST_TYPE test;
+            double t;
+            TestSegment(&Workers[0], &Segments[pp->segment], segment, &test);
+            t = CrossingParameter(&test);
+            if (tstart <= t && t <= tend)
+                DropCounted(n);
+        }
         n = next;
     }
 }
