@@ -11,14 +11,24 @@
  * candidate drops it, and a losing candidate usually stops after its
  * first entry or two. A list holds at most ListCapacity entries; one cut
  * there is collected again, from the list at hand, when its entries run
- * out. The result is the same, to the bit, as counting every record of
- * the list.
+ * out.
+ *
+ * Most lists are the longer part of their parent, and most counts hold
+ * there still: an entry found to split a piece is marked counted and
+ * linked into its segment's chain, and partitioning drops, through the
+ * chains, only the counts whose crossing lay in a piece that left the
+ * list. So a candidate that lost in the parent usually loses again at
+ * no cost. Lists of up to 512 records are walked, two segments at a time
+ * in SSE2; longer ones through the hierarchy; the shortest are counted
+ * in full. The result is the same, to the bit, as counting every record
+ * of the list.
  *
  *   Work arrays
  *   Segments of the compile
  *   Bounding-volume hierarchy over the segments
  *   The list being chosen from
  *   Lists of crossings
+ *   Counts carried from list to list
  *   Counting a candidate
  *   Choosing
  *   Worker threads
@@ -776,8 +786,6 @@ static void Collect(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, COLLECT_TYPE* pc
         CollectFromList(pw, pline, pc);
 }
 
-/* Counting a candidate */
-
 /* Records of the list that the line splits, counted one by one until
  * the count reaches limit. */
 static int CountOverList(WORKER_TYPE* pw, const SPLITLINE_TYPE* pline, int limit)
@@ -945,6 +953,8 @@ void NotePartition(const LINESEG_TYPE* psplitter, const LINESEG_TYPE* pshorter)
             DropPrefix(&Pieces[slot]);
     }
 }
+
+/* Counting a candidate */
 
 /* The count over the piece's list of crossings, dropping dead entries,
  * until it reaches limit. */
