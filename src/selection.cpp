@@ -153,7 +153,7 @@ static INLIST_TYPE* InList = NULL;
 static PIECE_TYPE* Pieces = NULL;
 static LISTRECORD_TYPE* ListRecords = NULL;
 static SEGMENTKEY_TYPE* SegmentKeys = NULL;
-static unsigned SegmentKeySize = 0; /* a power of two, over twice the records */
+static unsigned SegmentKeySize = 0; /* a power of two, over twice the loaded records */
 static BVHNODE_TYPE* BvhNodes = NULL;
 static int* BvhOrder = NULL;
 static int* Crossings = NULL;       /* ListCapacity entries for every slot */
@@ -230,7 +230,9 @@ int AllocateSelectionWork(int records)
     int capacity = CrossingsPerRecord > 0 ? CrossingsPerRecord : 0;
     long long entries = (long long)records * capacity;
     long long links = (long long)records * (CountedLinksPerRecord > 0 ? CountedLinksPerRecord : 0);
-    while (size < 2u * (unsigned)records)
+    /* Segments come from loaded records only. */
+    int keys = records < LinesegPoolSize ? records : LinesegPoolSize;
+    while (size < 2u * (unsigned)keys)
         size *= 2;
     FreeSelectionWork();
     Generation = 0;
@@ -290,7 +292,9 @@ static int FindSegment(const LINESEG_TYPE* precord, int create)
             return pkey->segment;
         h = (h + 1) & (SegmentKeySize - 1);
     }
-    if (!create)
+    /* A table past half full would slow down; the records it does not
+     * take are counted over their lists. */
+    if (!create || (unsigned)NumSegments >= SegmentKeySize / 2)
         return -1;
     pkey->generation = Generation;
     pkey->startvertex = precord->startvertex;
