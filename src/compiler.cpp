@@ -105,8 +105,7 @@ LINESEG_TYPE* BuildBSPTree(LINESEG_TYPE* plineseghead, LINESEG_TYPE* prootline, 
     SplitterLine(prootline, &line);
     while (pcurrentline != NULL) {
         LINESEG_TYPE* pnextlineseg = pcurrentline->pnextlineseg;
-        if (pcurrentline != prootline &&
-            !PartitionLineseg(prootline, &line, pcurrentline, &front, &back))
+        if (pcurrentline != prootline && !PartitionLineseg(prootline, &line, pcurrentline, &front, &back))
             return NULL;
         pcurrentline = pnextlineseg;
     }

@@ -51,7 +51,6 @@ static inline void TestPointsFast(const SPLITLINE_TYPE* pline, double px, double
  * with the same values to the bit. */
 int SmallIntegerVertices(int count);
 
-
 /* 0 when the line test alone shows that the crossing lies outside every
  * piece: parallel, or both ends of the whole segment strictly on one
  * side, or its start on the line. numer is the side value of the start

@@ -92,6 +92,7 @@ typedef struct PIECE_TAG {
     int next;              /* another piece of the same segment in the list, or -1 */
     int counted;           /* entries of the list of crossings counted, each splitting one
                               piece of the list: they hold ~link, their link in CountedBy */
+    int pending;           /* entries that a worker thread counted, ENTRY_PENDING set */
     unsigned countstamp;   /* ListStamp when the two below were found */
     int least;             /* the count over the list is at least this */
     int exact;             /* it is this */
@@ -107,6 +108,10 @@ typedef struct COUNTEDBY_TAG {
 } COUNTEDBY_TYPE;
 
 enum { LIST_NONE = -1, LIST_NO_ROOM = -2 };
+
+/* Worker threads do not link: an entry a thread counts is marked, and
+ * linked when the round is over. Segments stay far below it. */
+#define ENTRY_PENDING 0x40000000
 
 /* One record of the list being chosen from, in list order. */
 typedef struct LISTRECORD_TAG {
@@ -156,6 +161,7 @@ static SEGMENTKEY_TYPE* SegmentKeys = NULL;
 static unsigned SegmentKeySize = 0; /* a power of two, over twice the loaded records */
 static BVHNODE_TYPE* BvhNodes = NULL;
 static int* BvhOrder = NULL;
+static void* ZeroedWork = NULL;     /* the arrays that start as zeros, in one block */
 static int* Crossings = NULL;       /* ListCapacity entries for every slot */
 static int* CountedByHead = NULL;   /* a chain for every segment, -1 for none */
 static COUNTEDBY_TYPE* CountedBy = NULL;
@@ -186,16 +192,10 @@ static double ListPX[LIST_WALK_LENGTH], ListPY[LIST_WALK_LENGTH], ListQX[LIST_WA
 
 static void FreeSelectionWork(void)
 {
-    free(Segments);
-    free(InList);
-    free(Pieces);
-    free(ListRecords);
-    free(SegmentKeys);
-    free(BvhNodes);
-    free(BvhOrder);
+    free(ZeroedWork);
     free(Crossings);
-    free(CountedByHead);
     free(CountedBy);
+    ZeroedWork = NULL;
     CountedByHead = NULL;
     CountedBy = NULL;
     Segments = NULL;
@@ -236,21 +236,35 @@ int AllocateSelectionWork(int records)
         size *= 2;
     FreeSelectionWork();
     Generation = 0;
-    /* Crossings is not zero-filled: only the part a compile uses is
-     * ever touched. */
-    Segments = (SEGMENT_TYPE*)calloc((size_t)records, sizeof(SEGMENT_TYPE));
-    InList = (INLIST_TYPE*)calloc((size_t)records, sizeof(INLIST_TYPE));
-    Pieces = (PIECE_TYPE*)calloc((size_t)records, sizeof(PIECE_TYPE));
-    ListRecords = (LISTRECORD_TYPE*)calloc((size_t)records, sizeof(LISTRECORD_TYPE));
-    SegmentKeys = (SEGMENTKEY_TYPE*)calloc(size, sizeof(SEGMENTKEY_TYPE));
-    BvhNodes = (BVHNODE_TYPE*)calloc(2 * (size_t)records, sizeof(BVHNODE_TYPE));
-    BvhOrder = (int*)calloc((size_t)records, sizeof(int));
+    /* One block, so that it is large enough to be mapped afresh and a
+     * small compile touches only the pages it uses; Crossings and
+     * CountedBy are not zero-filled, and only the parts a compile uses
+     * are ever touched. */
+    size_t at = 0;
+    size_t offsets[8];
+    const size_t sizes[8] = {(size_t)records * sizeof(SEGMENT_TYPE),    (size_t)records * sizeof(INLIST_TYPE),
+                             (size_t)records * sizeof(PIECE_TYPE),      (size_t)records * sizeof(LISTRECORD_TYPE),
+                             size * sizeof(SEGMENTKEY_TYPE),            2 * (size_t)records * sizeof(BVHNODE_TYPE),
+                             (size_t)records * sizeof(int),             (size_t)records * sizeof(int)};
+    for (int i = 0; i < 8; i++) {
+        offsets[i] = at;
+        at += (sizes[i] + 63) / 64 * 64;
+    }
+    ZeroedWork = calloc(at > 0 ? at : 1, 1);
+    if (ZeroedWork != NULL) {
+        char* pbase = (char*)ZeroedWork;
+        Segments = (SEGMENT_TYPE*)(pbase + offsets[0]);
+        InList = (INLIST_TYPE*)(pbase + offsets[1]);
+        Pieces = (PIECE_TYPE*)(pbase + offsets[2]);
+        ListRecords = (LISTRECORD_TYPE*)(pbase + offsets[3]);
+        SegmentKeys = (SEGMENTKEY_TYPE*)(pbase + offsets[4]);
+        BvhNodes = (BVHNODE_TYPE*)(pbase + offsets[5]);
+        BvhOrder = (int*)(pbase + offsets[6]);
+        CountedByHead = (int*)(pbase + offsets[7]);
+    }
     Crossings = (int*)malloc((size_t)(entries > 0 ? entries : 1) * sizeof(int));
-    CountedByHead = (int*)malloc((size_t)records * sizeof(int));
     CountedBy = (COUNTEDBY_TYPE*)malloc((size_t)(links > 0 ? links : 1) * sizeof(COUNTEDBY_TYPE));
-    if (entries > INT_MAX || links > INT_MAX || Segments == NULL || InList == NULL || Pieces == NULL || ListRecords == NULL ||
-        SegmentKeys == NULL || BvhNodes == NULL || BvhOrder == NULL || Crossings == NULL || CountedByHead == NULL ||
-        CountedBy == NULL ||
+    if (entries > INT_MAX || links > INT_MAX || ZeroedWork == NULL || Crossings == NULL || CountedBy == NULL ||
         !ReserveScratch(&Workers[0], 2 * capacity)) {
         FreeSelectionWork();
         return 0;
@@ -355,7 +369,7 @@ static void RegisterPiece(int slot, const LINESEG_TYPE* precord, int segment)
     pp->live = 0;
     pp->cut = 0;
     pp->next = -1;
-    pp->counted = 0;
+    pp->counted = pp->pending = 0;
     pp->countstamp = 0;
 }
 
@@ -502,6 +516,8 @@ static int AllocateCrossings(int entries)
     return begin + entries <= CrossingCapacity ? (int)begin : -1;
 }
 
+static int EntrySegment(int entry);
+
 /* A piece split off a record takes over what the record had, and its
  * own copy of the record's list of crossings, none of it counted: what
  * the record has dropped is dead below where it was dropped, so for the
@@ -511,7 +527,7 @@ static void InheritPiece(int slot, int parent)
     PIECE_TYPE* pp = &Pieces[slot];
     *pp = Pieces[parent];
     pp->next = -1;
-    pp->counted = 0;
+    pp->counted = pp->pending = 0;
     if (pp->begin >= 0) {
         int begin = AllocateCrossings(pp->cut ? ListCapacity : pp->live);
         if (begin < 0) {
@@ -520,8 +536,7 @@ static void InheritPiece(int slot, int parent)
         }
         memcpy(Crossings + begin, Crossings + Pieces[parent].begin, (size_t)pp->live * sizeof(int));
         for (int i = 0; i < pp->live; i++)
-            if (Crossings[begin + i] < 0)
-                Crossings[begin + i] = CountedBy[~Crossings[begin + i]].segment;
+            Crossings[begin + i] = EntrySegment(Crossings[begin + i]);
         pp->begin = begin;
     }
 }
@@ -821,6 +836,14 @@ static int CountOverList(WORKER_TYPE* pw, const SPLITLINE_TYPE* pline, int limit
  * is looked at again when the candidate is counted. Only the calling
  * thread links, between rounds. */
 
+/* The segment of an entry, whatever marks it holds. */
+static int EntrySegment(int entry)
+{
+    if (entry < 0)
+        return CountedBy[~entry].segment;
+    return entry & ~ENTRY_PENDING;
+}
+
 static void UnlinkCounted(int n)
 {
     COUNTEDBY_TYPE* pn = &CountedBy[n];
@@ -835,20 +858,29 @@ static void UnlinkCounted(int n)
 }
 
 /* Every count of the piece dropped; its entries as they were. */
-static void DropPrefix(PIECE_TYPE* pp)
+static void DropCounts(PIECE_TYPE* pp)
 {
     int* pentries;
-    if (pp->counted == 0)
+    if (pp->counted == 0 && pp->pending == 0)
         return;
     pentries = Crossings + pp->begin;
-    for (int i = 0; i < pp->live && pp->counted > 0; i++) {
-        if (pentries[i] < 0) {
-            int n = ~pentries[i];
-            pentries[i] = CountedBy[n].segment;
-            UnlinkCounted(n);
-            pp->counted--;
-        }
+    for (int i = 0; i < pp->live; i++) {
+        if (pentries[i] < 0)
+            UnlinkCounted(~pentries[i]);
+        pentries[i] = EntrySegment(pentries[i]);
     }
+    pp->counted = pp->pending = 0;
+}
+
+/* Marks entry i of the piece counted by a worker thread, as one piece
+ * split. 0 when the count is not 1. */
+static int MarkPending(PIECE_TYPE* pp, int i, int count)
+{
+    if (count != 1)
+        return 0;
+    Crossings[pp->begin + i] |= ENTRY_PENDING;
+    pp->pending++;
+    return 1;
 }
 
 /* The count of link n's entry dropped from its candidate. */
@@ -954,7 +986,7 @@ void NotePartition(const LINESEG_TYPE* psplitter, const LINESEG_TYPE* pshorter)
     for (const LINESEG_TYPE* p = pshorter; p != NULL; p = p->pnextlineseg) {
         DropCountsWithin(RecordSegment(p, &slot), p->tstart, p->tend);
         if (slot >= 0)
-            DropPrefix(&Pieces[slot]);
+            DropCounts(&Pieces[slot]);
     }
 }
 
@@ -965,12 +997,12 @@ void NotePartition(const LINESEG_TYPE* psplitter, const LINESEG_TYPE* pshorter)
 static int CountLiveEntries(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_TYPE* pline, int limit)
 {
     int* pentries = Crossings + pp->begin;
-    int live = pp->live, count = pp->counted, i = 0, keep = !ThreadsCounting;
-    if (pp->counted == live)
+    int live = pp->live, count = pp->counted + pp->pending, i = 0, keep = 1;
+    if (count == live)
         return count;
     while (i < live && count < limit) {
         int c;
-        if (pentries[i] < 0) {
+        if (pentries[i] < 0 || pentries[i] >= ENTRY_PENDING) {
             i++;
             continue;
         }
@@ -980,7 +1012,7 @@ static int CountLiveEntries(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_TYPE*
             continue;
         }
         if (keep)
-            keep = LinkCounted((int)(pp - Pieces), i, c);
+            keep = ThreadsCounting ? MarkPending(pp, i, c) : LinkCounted((int)(pp - Pieces), i, c);
         i++;
         count += c;
     }
@@ -992,11 +1024,30 @@ static int CountLiveEntries(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_TYPE*
  * needs it and there are links for it. */
 static void LinkCollected(PIECE_TYPE* pp, const COLLECT_TYPE* pc)
 {
-    if (ThreadsCounting)
-        return;
-    for (int i = 0; i < pc->stored && pp->counted < pc->limit; i++)
-        if (!LinkCounted((int)(pp - Pieces), i, pc->pcounts[i]))
+    for (int i = 0; i < pc->stored && pp->counted + pp->pending < pc->limit; i++) {
+        if (ThreadsCounting ? !MarkPending(pp, i, pc->pcounts[i])
+                            : !LinkCounted((int)(pp - Pieces), i, pc->pcounts[i]))
             return;
+    }
+}
+
+/* Links what the threads of a round counted, from position first on. */
+static void LinkPending(int first)
+{
+    for (int i = first; i < ListLength; i++) {
+        PIECE_TYPE* pp = &Pieces[ListRecords[i].slot];
+        int* pentries;
+        if (!ListRecords[i].candidate || pp->pending == 0)
+            continue;
+        pentries = Crossings + pp->begin;
+        for (int j = 0; j < pp->live && pp->pending > 0; j++) {
+            if (pentries[j] >= ENTRY_PENDING) {
+                pentries[j] &= ~ENTRY_PENDING;
+                pp->pending--;
+                LinkCounted(ListRecords[i].slot, j, 1);
+            }
+        }
+    }
 }
 
 /* Collects the piece's list of crossings from the list, the first time
@@ -1019,7 +1070,7 @@ static int CountAfterCollecting(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_T
             return CountOverList(pw, &pline->line, limit);
         }
     }
-    DropPrefix(pp);
+    DropCounts(pp);
     memcpy(Crossings + pp->begin, collect.pentries, (size_t)collect.stored * sizeof(int));
     pp->live = collect.stored;
     pp->cut = collect.cut;
@@ -1124,6 +1175,7 @@ static unsigned long long WorkOf(const WORKER_TYPE* pw)
  * far: a round costs each thread a wake-up. */
 static void CountRest(int counted, unsigned long long work)
 {
+    int first = NextCandidate.load();
     long long left = ListLength - NextCandidate.load();
     long long expected = counted > 0 ? (long long)(work / (unsigned long long)counted) * left : left;
     long long jobs = ParallelWork > 0 ? 1 + expected / ParallelWork : CompileJobs;
@@ -1140,6 +1192,7 @@ static void CountRest(int counted, unsigned long long work)
     ThreadsCounting = 1;
     RunOnThreads((int)jobs);
     ThreadsCounting = 0;
+    LinkPending(first);
 }
 
 /* Candidates are counted in levels: the level of ceiling c looks for
