@@ -59,7 +59,7 @@
 int CrossingsPerRecord = 48;
 int CountedLinksPerRecord = 15;
 int ParallelListLength = 512;
-int ParallelWork = 1000000;
+int ParallelWork = 4000000;
 unsigned long long SelectionLineTests = 0;
 unsigned long long SelectionEntryChecks = 0;
 
