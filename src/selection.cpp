@@ -1170,29 +1170,47 @@ static unsigned long long WorkOf(const WORKER_TYPE* pw)
     return pw->linetests + pw->entrychecks;
 }
 
-/* Counts the candidates from NextCandidate on, on as many threads as the
- * work left pays for, judged by the work of the candidates counted so
- * far: a round costs each thread a wake-up. */
-static void CountRest(int counted, unsigned long long work)
+/* The threads that the candidates from first on pay for, judged by the
+ * work of the candidates counted so far: a round costs each thread a
+ * wake-up. */
+static int JobsForRest(int first, unsigned long long work)
 {
-    int first = NextCandidate.load();
-    long long left = ListLength - NextCandidate.load();
-    long long expected = counted > 0 ? (long long)(work / (unsigned long long)counted) * left : left;
+    long long left = ListLength - first;
+    long long expected = first > 0 ? (long long)(work / (unsigned long long)first) * left : left;
     long long jobs = ParallelWork > 0 ? 1 + expected / ParallelWork : CompileJobs;
     if (jobs > CompileJobs)
         jobs = CompileJobs;
-    if (jobs > 1)
-        jobs = StartWorkers((int)jobs);
-    if (jobs <= 1) {
-        CountCandidates(&Workers[0]);
-        return;
-    }
+    return jobs > 1 ? StartWorkers((int)jobs) : 1;
+}
+
+/* Counts the candidates from NextCandidate on, on jobs threads. */
+static void CountRest(int jobs)
+{
+    int first = NextCandidate.load();
     if (jobs > JobsUsed)
-        JobsUsed = (int)jobs;
+        JobsUsed = jobs;
     ThreadsCounting = 1;
-    RunOnThreads((int)jobs);
+    RunOnThreads(jobs);
     ThreadsCounting = 0;
     LinkPending(first);
+}
+
+/* Counts candidates from position from, before to, on the calling
+ * thread, until one reaches the floor. Where it stopped. */
+static int CountAlone(int from, int to, int floor, int* pbest, int* pbestposition)
+{
+    int i;
+    for (i = from; i < to && *pbest > floor; i++) {
+        int count;
+        if (!ListRecords[i].candidate || ListRecords[i].least >= *pbest)
+            continue;
+        count = ListRecords[i].least = CountCandidate(&Workers[0], i, *pbest);
+        if (count < *pbest) {
+            *pbest = count;
+            *pbestposition = i;
+        }
+    }
+    return i;
 }
 
 /* Candidates are counted in levels: the level of ceiling c looks for
@@ -1207,29 +1225,25 @@ static void CountRest(int counted, unsigned long long work)
  * none lies below the ceiling. */
 static int ChooseBelow(int ceiling)
 {
-    int best = ceiling, bestposition = -1, floor = ceiling / 2, i;
-    int alone = CompileJobs > 1 ? ParallelListLength : ListLength;
+    int best = ceiling, bestposition = -1, floor = ceiling / 2, i, jobs;
+    int alone = CompileJobs > 1 && ParallelListLength < ListLength ? ParallelListLength : ListLength;
     unsigned long long work = WorkOf(&Workers[0]);
     unsigned position;
-    for (i = 0; i < ListLength && i < alone && best > floor; i++) {
-        int count;
-        if (!ListRecords[i].candidate || ListRecords[i].least >= best)
-            continue;
-        count = ListRecords[i].least = CountCandidate(&Workers[0], i, best);
-        if (count < best) {
-            best = count;
-            bestposition = i;
-        }
-    }
+    i = CountAlone(0, alone, floor, &best, &bestposition);
     if (i >= ListLength || best == floor)
         return bestposition;
+    jobs = JobsForRest(i, WorkOf(&Workers[0]) - work);
+    if (jobs <= 1) {
+        CountAlone(i, ListLength, floor, &best, &bestposition);
+        return bestposition;
+    }
     if (bestposition < 0)
         BestChoice.store(((unsigned long long)(ceiling - 1) << 32) | NO_POSITION);
     else
         BestChoice.store(((unsigned long long)best << 32) | (unsigned)bestposition);
     NextCandidate.store(i);
     LevelFloor = floor;
-    CountRest(i, WorkOf(&Workers[0]) - work);
+    CountRest(jobs);
     position = (unsigned)(BestChoice.load() & NO_POSITION);
     return position == NO_POSITION ? -1 : (int)position;
 }
