@@ -10,6 +10,10 @@
 
 #include <benchmark/benchmark.h>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#endif
+
 #include "bench/exhaustive_model.h"
 #include "bench/linelists.h"
 #include "src/compiler.h"
@@ -69,6 +73,18 @@ std::string MapText(const char* name)
     return text.empty() ? ReadText(std::string(ORVANTIS_SOURCE_DIR) + "/tests/data/freedoom/" + name + ".lin") : text;
 }
 
+// The process's peak resident memory so far, in MB: run one benchmark
+// alone for its own.
+double PeakMegabytes()
+{
+#ifdef __linux__
+    struct rusage usage;
+    if (getrusage(RUSAGE_SELF, &usage) == 0)
+        return usage.ru_maxrss / 1024.0;
+#endif
+    return 0.0;
+}
+
 int Jobs(long arg)
 {
     int cores = (int)std::thread::hardware_concurrency();
@@ -94,6 +110,7 @@ void RunCompile(benchmark::State& state, const std::string& text, int jobs)
     state.counters["jobs"] = jobs;
     state.counters["entry_checks"] = (double)SelectionEntryChecks;
     state.counters["selection_line_tests"] = (double)SelectionLineTests;
+    state.counters["peak_mb"] = PeakMegabytes();
     CompileJobs = 1;
 }
 

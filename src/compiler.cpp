@@ -34,10 +34,17 @@ LINESEG_TYPE* SelectBSPTree(LINESEG_TYPE* plineseghead, LINESEG_TYPE* pCurrentTr
 
 /* Partitioning */
 
-static void PushLineseg(LINESEG_TYPE** plist, LINESEG_TYPE* precord)
+/* One side of a partition: its list and how many records it holds. */
+typedef struct SIDELIST_TAG {
+    LINESEG_TYPE* phead;
+    int count;
+} SIDELIST_TYPE;
+
+static void PushLineseg(SIDELIST_TYPE* pside, LINESEG_TYPE* precord)
 {
-    precord->pnextlineseg = *plist;
-    *plist = precord;
+    precord->pnextlineseg = pside->phead;
+    pside->phead = precord;
+    pside->count++;
 }
 
 /* Cuts precord at t into itself (tstart..t) and a new piece from the
@@ -60,11 +67,11 @@ static LINESEG_TYPE* SplitLineseg(LINESEG_TYPE* precord, double t)
 
 /* Sorts one record of the list into the front or back list, splitting
  * it when the splitter's line crosses it. 0 when the pool is full. */
-static int PartitionLineseg(LINESEG_TYPE* prootline, LINESEG_TYPE* pcurrentline, LINESEG_TYPE** pfrontlines,
-                            LINESEG_TYPE** pbacklines)
+static int PartitionLineseg(LINESEG_TYPE* prootline, const SPLITLINE_TYPE* pline, LINESEG_TYPE* pcurrentline,
+                            SIDELIST_TYPE* pfrontlines, SIDELIST_TYPE* pbacklines)
 {
     LINETEST_TYPE test;
-    LineTest(prootline, pcurrentline, &test);
+    TestAgainstLine(pline, pcurrentline, &test);
     if (test.denom == 0.0) {
         PushLineseg(test.numer < 0 ? pfrontlines : pbacklines, pcurrentline);
         return 1;
@@ -91,22 +98,25 @@ static int PartitionLineseg(LINESEG_TYPE* prootline, LINESEG_TYPE* pcurrentline,
 
 LINESEG_TYPE* BuildBSPTree(LINESEG_TYPE* plineseghead, LINESEG_TYPE* prootline, LINESEG_TYPE* pCurrentTree)
 {
-    LINESEG_TYPE* pfrontlines = NULL;
-    LINESEG_TYPE* pbacklines = NULL;
+    SIDELIST_TYPE front = {NULL, 0};
+    SIDELIST_TYPE back = {NULL, 0};
     LINESEG_TYPE* pcurrentline = plineseghead;
+    SPLITLINE_TYPE line;
+    SplitterLine(prootline, &line);
     while (pcurrentline != NULL) {
         LINESEG_TYPE* pnextlineseg = pcurrentline->pnextlineseg;
-        if (pcurrentline != prootline && !PartitionLineseg(prootline, pcurrentline, &pfrontlines, &pbacklines))
+        if (pcurrentline != prootline && !PartitionLineseg(prootline, &line, pcurrentline, &front, &back))
             return NULL;
         pcurrentline = pnextlineseg;
     }
-    if (pfrontlines == NULL)
+    NotePartition(prootline, front.count <= back.count ? front.phead : back.phead);
+    if (front.phead == NULL)
         prootline->pfronttree = NULL;
-    else if (SelectBSPTree(pfrontlines, pCurrentTree, &prootline->pfronttree) == NULL)
+    else if (SelectBSPTree(front.phead, pCurrentTree, &prootline->pfronttree) == NULL)
         return NULL;
-    if (pbacklines == NULL)
+    if (back.phead == NULL)
         prootline->pbacktree = NULL;
-    else if (SelectBSPTree(pbacklines, pCurrentTree, &prootline->pbacktree) == NULL)
+    else if (SelectBSPTree(back.phead, pCurrentTree, &prootline->pbacktree) == NULL)
         return NULL;
     return prootline;
 }

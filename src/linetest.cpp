@@ -33,34 +33,6 @@ void TestPointsExact(const SPLITLINE_TYPE* pline, double px, double py, double q
                             (-(EXTENDED)pline->ny) * ((EXTENDED)qy - (EXTENDED)py));
 }
 
-static void TestAgainstLineFast(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest)
-{
-    const VERTEX_TYPE* p = &pvertexlist[precord->startvertex];
-    const VERTEX_TYPE* q = &pvertexlist[precord->endvertex];
-    LineTestCount++;
-    ptest->nx = pline->nx;
-    ptest->ny = pline->ny;
-    TestPointsFast(pline, p->x, p->y, q->x, q->y, ptest);
-}
-
-static void TestAgainstLineExact(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest)
-{
-    const VERTEX_TYPE* p = &pvertexlist[precord->startvertex];
-    const VERTEX_TYPE* q = &pvertexlist[precord->endvertex];
-    LineTestCount++;
-    ptest->nx = pline->nx;
-    ptest->ny = pline->ny;
-    TestPointsExact(pline, p->x, p->y, q->x, q->y, ptest);
-}
-
-void TestAgainstLine(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest)
-{
-    if (pline->small && precord->startvertex < realnumvertices && precord->endvertex < realnumvertices)
-        TestAgainstLineFast(pline, precord, ptest);
-    else
-        TestAgainstLineExact(pline, precord, ptest);
-}
-
 /* Differences of such coordinates stay within 2^21, products within
  * 2^42 and sums within 2^43: all exact in a double's 53 bits. */
 #define SMALL_INTEGER_LIMIT 1048576.0
@@ -80,25 +52,6 @@ void LineTest(const LINESEG_TYPE* psplitter, const LINESEG_TYPE* precord, LINETE
     SPLITLINE_TYPE line;
     SplitterLine(psplitter, &line);
     TestAgainstLine(&line, precord, ptest);
-}
-
-int CrossesPiece(const LINETEST_TYPE* ptest, double tstart, double tend)
-{
-    double t;
-    if (!MayCrossPiece(ptest))
-        return 0;
-    t = CrossingParameter(ptest);
-    return tstart < t && t < tend;
-}
-
-int LineSplitsPiece(const LINETEST_TYPE* ptest, const LINESEG_TYPE* precord)
-{
-    return CrossesPiece(ptest, precord->tstart, precord->tend);
-}
-
-double CrossingParameter(const LINETEST_TYPE* ptest)
-{
-    return (double)((EXTENDED)ptest->numer / (EXTENDED)ptest->denom);
 }
 
 void PointOnSegment(const LINESEG_TYPE* precord, double u, double* px, double* py)

@@ -5,6 +5,7 @@
 #define ORVANTIS_LINETEST_H
 
 #include "src/main.h"
+#include "src/model.h"
 
 /* The line test of one record against one splitter line. */
 typedef struct LINETEST_TAG {
@@ -29,7 +30,7 @@ typedef struct SPLITLINE_TAG {
     int small;     /* S and E are file vertices of a SmallIntegerModel */
 } SPLITLINE_TYPE;
 void SplitterLine(const LINESEG_TYPE* psplitter, SPLITLINE_TYPE* pline);
-void TestAgainstLine(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest);
+static inline void TestAgainstLine(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest);
 
 /* The two ways TestAgainstLine computes (in long double, and in plain
  * double for a small line against file vertices), for a record given by
@@ -50,13 +51,6 @@ static inline void TestPointsFast(const SPLITLINE_TYPE* pline, double px, double
  * with the same values to the bit. */
 int SmallIntegerVertices(int count);
 
-/* 1 when the record's line meets the splitter's strictly inside the
- * record's piece: tstart < t < tend. */
-int LineSplitsPiece(const LINETEST_TYPE* ptest, const LINESEG_TYPE* precord);
-
-/* The same for a piece given by its parameters. */
-int CrossesPiece(const LINETEST_TYPE* ptest, double tstart, double tend);
-
 /* 0 when the line test alone shows that the crossing lies outside every
  * piece: parallel, or both ends of the whole segment strictly on one
  * side, or its start on the line. numer is the side value of the start
@@ -72,7 +66,43 @@ static inline int MayCrossPiece(const LINETEST_TYPE* ptest)
 }
 
 /* t = numer / denom, rounded to double once. */
-double CrossingParameter(const LINETEST_TYPE* ptest);
+static inline double CrossingParameter(const LINETEST_TYPE* ptest)
+{
+    return (double)((long double)ptest->numer / (long double)ptest->denom);
+}
+
+/* 1 when the record's line meets the splitter's strictly inside a piece
+ * given by its parameters: tstart < t < tend. */
+static inline int CrossesPiece(const LINETEST_TYPE* ptest, double tstart, double tend)
+{
+    double t;
+    if (!MayCrossPiece(ptest))
+        return 0;
+    t = CrossingParameter(ptest);
+    return tstart < t && t < tend;
+}
+
+/* The same for the record's own piece. */
+static inline int LineSplitsPiece(const LINETEST_TYPE* ptest, const LINESEG_TYPE* precord)
+{
+    return CrossesPiece(ptest, precord->tstart, precord->tend);
+}
+
+/* Counts every TestAgainstLine, for the benchmarks. */
+extern unsigned long long LineTestCount;
+
+static inline void TestAgainstLine(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest)
+{
+    const VERTEX_TYPE* p = &pvertexlist[precord->startvertex];
+    const VERTEX_TYPE* q = &pvertexlist[precord->endvertex];
+    LineTestCount++;
+    ptest->nx = pline->nx;
+    ptest->ny = pline->ny;
+    if (pline->small && precord->startvertex < realnumvertices && precord->endvertex < realnumvertices)
+        TestPointsFast(pline, p->x, p->y, q->x, q->y, ptest);
+    else
+        TestPointsExact(pline, p->x, p->y, q->x, q->y, ptest);
+}
 
 /* The point of precord's whole segment at parameter u. */
 void PointOnSegment(const LINESEG_TYPE* precord, double u, double* px, double* py);
@@ -99,7 +129,5 @@ int SideOfPiecePoints(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest,
  * sum rounded to double once, clamped into the int range. */
 int RoundedCoordinate(double s, double e, double u);
 
-/* Counts every LineTest call, for the benchmarks. */
-extern unsigned long long LineTestCount;
 
 #endif

@@ -11,14 +11,24 @@
  * candidate drops it, and a losing candidate usually stops after its
  * first entry or two. A list holds at most ListCapacity entries; one cut
  * there is collected again, from the list at hand, when its entries run
- * out. The result is the same, to the bit, as counting every record of
- * the list.
+ * out.
+ *
+ * Most lists are the longer part of their parent, and most counts hold
+ * there still: an entry found to split a piece is marked counted and
+ * linked into its segment's chain, and partitioning drops, through the
+ * chains, only the counts whose crossing lay in a piece that left the
+ * list. So a candidate that lost in the parent usually loses again at
+ * no cost. Lists of up to 512 records are walked, two segments at a time
+ * in SSE2; longer ones through the hierarchy; the shortest are counted
+ * in full. The result is the same, to the bit, as counting every record
+ * of the list.
  *
  *   Work arrays
  *   Segments of the compile
  *   Bounding-volume hierarchy over the segments
  *   The list being chosen from
  *   Lists of crossings
+ *   Counts carried from list to list
  *   Counting a candidate
  *   Choosing
  *   Worker threads
@@ -34,8 +44,11 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <emmintrin.h>
+
 #ifndef _WIN32
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #endif
 
@@ -43,8 +56,10 @@
 #include "src/linetest.h"
 #include "src/model.h"
 
-int CrossingsPerRecord = 32;
+int CrossingsPerRecord = 48;
+int CountedLinksPerRecord = 15;
 int ParallelListLength = 512;
+int ParallelWork = 4000000;
 unsigned long long SelectionLineTests = 0;
 unsigned long long SelectionEntryChecks = 0;
 
@@ -75,9 +90,28 @@ typedef struct PIECE_TAG {
     int live;              /* entries of the list not yet found dead */
     int cut;               /* the list was cut at ListCapacity: crossings beyond it may count */
     int next;              /* another piece of the same segment in the list, or -1 */
+    int counted;           /* entries of the list of crossings counted, each splitting one
+                              piece of the list: they hold ~link, their link in CountedBy */
+    int pending;           /* entries that a worker thread counted, ENTRY_PENDING set */
+    unsigned countstamp;   /* ListStamp when the two below were found */
+    int least;             /* the count over the list is at least this */
+    int exact;             /* it is this */
 } PIECE_TYPE;
 
+/* A candidate whose count took in an entry, in the chain of the entry's
+ * segment: when that segment's pieces change, its count is dropped. */
+typedef struct COUNTEDBY_TAG {
+    int slot;              /* the candidate, which split one piece of the segment */
+    int segment;           /* the entry's */
+    int next, prev;        /* in the segment's chain, -1 at its end; prev is ~segment for the
+                              first; next links those given back */
+} COUNTEDBY_TYPE;
+
 enum { LIST_NONE = -1, LIST_NO_ROOM = -2 };
+
+/* Worker threads do not link: an entry a thread counts is marked, and
+ * linked when the round is over. Segments stay far below it. */
+#define ENTRY_PENDING 0x40000000
 
 /* One record of the list being chosen from, in list order. */
 typedef struct LISTRECORD_TAG {
@@ -85,6 +119,7 @@ typedef struct LISTRECORD_TAG {
     double tend;           /* the record's tend when chosen from: partitioning changes it when it splits */
     int slot;              /* in the compiled pool, or -1 */
     int candidate;         /* 0 when an earlier record of the list has the same segment */
+    int least;             /* a candidate's count over the list is at least this */
 } LISTRECORD_TYPE;
 
 /* The hash table from start and end vertex to segment. */
@@ -104,15 +139,17 @@ typedef struct BVHNODE_TAG {
     int count;
 } BVHNODE_TYPE;
 
-/* What one thread needs to count candidates. */
-typedef struct WORKER_TAG {
-    int* pscratch;         /* a list of crossings being collected */
+/* What one thread needs to count candidates, a cache line of its own so
+ * that threads do not fight over each other's counters. */
+typedef struct alignas(64) WORKER_TAG {
+    int* pscratch;         /* a list of crossings being collected, then their counts */
     int scratchsize;
     unsigned long long linetests;
     unsigned long long entrychecks;
 } WORKER_TYPE;
 
 #define MAX_JOBS 256
+
 
 static int WorkRecords = 0;
 static int ListCapacity = 0;     /* CrossingsPerRecord when the work arrays were made */
@@ -121,10 +158,17 @@ static INLIST_TYPE* InList = NULL;
 static PIECE_TYPE* Pieces = NULL;
 static LISTRECORD_TYPE* ListRecords = NULL;
 static SEGMENTKEY_TYPE* SegmentKeys = NULL;
-static unsigned SegmentKeySize = 0; /* a power of two, over twice the records */
+static unsigned SegmentKeySize = 0; /* a power of two, over twice the loaded records */
 static BVHNODE_TYPE* BvhNodes = NULL;
 static int* BvhOrder = NULL;
+static void* ZeroedWork = NULL;     /* the arrays that start as zeros, in one block */
 static int* Crossings = NULL;       /* ListCapacity entries for every slot */
+static int* CountedByHead = NULL;   /* a chain for every segment, -1 for none */
+static COUNTEDBY_TYPE* CountedBy = NULL;
+static int CountedByCapacity = 0;
+static int CountedByUsed = 0;       /* links ever handed out in the compile */
+static int FreeCountedBy = -1;      /* links given back, through next */
+static int ThreadsCounting = 0;  /* worker threads count beside the calling one */
 static long long CrossingCapacity = 0;
 static std::atomic<long long> CrossingsUsed(0);
 static WORKER_TYPE Workers[MAX_JOBS];
@@ -138,16 +182,22 @@ static int ListLength = 0;       /* records in ListRecords */
 static double ListMinX, ListMinY, ListMaxX, ListMaxY; /* the box of the list's whole segments */
 static int ListKnown = 0;        /* ListRecords holds the list of the last call of this compile */
 
+/* A short list is cheaper to walk than the hierarchy of the whole
+ * compile; its segments in list order, as points, for the walk. */
+#define LIST_WALK_LENGTH 512
+static int NumListSegments = 0;
+static int ListSegments[LIST_WALK_LENGTH];
+static double ListPX[LIST_WALK_LENGTH], ListPY[LIST_WALK_LENGTH], ListQX[LIST_WALK_LENGTH],
+    ListQY[LIST_WALK_LENGTH];
+
 static void FreeSelectionWork(void)
 {
-    free(Segments);
-    free(InList);
-    free(Pieces);
-    free(ListRecords);
-    free(SegmentKeys);
-    free(BvhNodes);
-    free(BvhOrder);
+    free(ZeroedWork);
     free(Crossings);
+    free(CountedBy);
+    ZeroedWork = NULL;
+    CountedByHead = NULL;
+    CountedBy = NULL;
     Segments = NULL;
     InList = NULL;
     Pieces = NULL;
@@ -179,23 +229,43 @@ int AllocateSelectionWork(int records)
     unsigned size = 1;
     int capacity = CrossingsPerRecord > 0 ? CrossingsPerRecord : 0;
     long long entries = (long long)records * capacity;
-    while (size < 2u * (unsigned)records)
+    long long links = (long long)records * (CountedLinksPerRecord > 0 ? CountedLinksPerRecord : 0);
+    /* Segments come from loaded records only. */
+    int keys = records < LinesegPoolSize ? records : LinesegPoolSize;
+    while (size < 2u * (unsigned)keys)
         size *= 2;
     FreeSelectionWork();
     Generation = 0;
-    /* Crossings is not zero-filled: only the part a compile uses is
-     * ever touched. */
-    Segments = (SEGMENT_TYPE*)calloc((size_t)records, sizeof(SEGMENT_TYPE));
-    InList = (INLIST_TYPE*)calloc((size_t)records, sizeof(INLIST_TYPE));
-    Pieces = (PIECE_TYPE*)calloc((size_t)records, sizeof(PIECE_TYPE));
-    ListRecords = (LISTRECORD_TYPE*)calloc((size_t)records, sizeof(LISTRECORD_TYPE));
-    SegmentKeys = (SEGMENTKEY_TYPE*)calloc(size, sizeof(SEGMENTKEY_TYPE));
-    BvhNodes = (BVHNODE_TYPE*)calloc(2 * (size_t)records, sizeof(BVHNODE_TYPE));
-    BvhOrder = (int*)calloc((size_t)records, sizeof(int));
+    /* One block, so that it is large enough to be mapped afresh and a
+     * small compile touches only the pages it uses; Crossings and
+     * CountedBy are not zero-filled, and only the parts a compile uses
+     * are ever touched. */
+    size_t at = 0;
+    size_t offsets[8];
+    const size_t sizes[8] = {(size_t)records * sizeof(SEGMENT_TYPE),    (size_t)records * sizeof(INLIST_TYPE),
+                             (size_t)records * sizeof(PIECE_TYPE),      (size_t)records * sizeof(LISTRECORD_TYPE),
+                             size * sizeof(SEGMENTKEY_TYPE),            2 * (size_t)records * sizeof(BVHNODE_TYPE),
+                             (size_t)records * sizeof(int),             (size_t)records * sizeof(int)};
+    for (int i = 0; i < 8; i++) {
+        offsets[i] = at;
+        at += (sizes[i] + 63) / 64 * 64;
+    }
+    ZeroedWork = calloc(at > 0 ? at : 1, 1);
+    if (ZeroedWork != NULL) {
+        char* pbase = (char*)ZeroedWork;
+        Segments = (SEGMENT_TYPE*)(pbase + offsets[0]);
+        InList = (INLIST_TYPE*)(pbase + offsets[1]);
+        Pieces = (PIECE_TYPE*)(pbase + offsets[2]);
+        ListRecords = (LISTRECORD_TYPE*)(pbase + offsets[3]);
+        SegmentKeys = (SEGMENTKEY_TYPE*)(pbase + offsets[4]);
+        BvhNodes = (BVHNODE_TYPE*)(pbase + offsets[5]);
+        BvhOrder = (int*)(pbase + offsets[6]);
+        CountedByHead = (int*)(pbase + offsets[7]);
+    }
     Crossings = (int*)malloc((size_t)(entries > 0 ? entries : 1) * sizeof(int));
-    if (entries > INT_MAX || Segments == NULL || InList == NULL || Pieces == NULL || ListRecords == NULL ||
-        SegmentKeys == NULL || BvhNodes == NULL || BvhOrder == NULL || Crossings == NULL ||
-        !ReserveScratch(&Workers[0], capacity)) {
+    CountedBy = (COUNTEDBY_TYPE*)malloc((size_t)(links > 0 ? links : 1) * sizeof(COUNTEDBY_TYPE));
+    if (entries > INT_MAX || links > INT_MAX || ZeroedWork == NULL || Crossings == NULL || CountedBy == NULL ||
+        !ReserveScratch(&Workers[0], 2 * capacity)) {
         FreeSelectionWork();
         return 0;
     }
@@ -203,6 +273,7 @@ int AllocateSelectionWork(int records)
     ListCapacity = capacity;
     SegmentKeySize = size;
     CrossingCapacity = entries;
+    CountedByCapacity = (int)links;
     ListStamp = 0;
     return 1;
 }
@@ -235,7 +306,9 @@ static int FindSegment(const LINESEG_TYPE* precord, int create)
             return pkey->segment;
         h = (h + 1) & (SegmentKeySize - 1);
     }
-    if (!create)
+    /* A table past half full would slow down; the records it does not
+     * take are counted over their lists. */
+    if (!create || (unsigned)NumSegments >= SegmentKeySize / 2)
         return -1;
     pkey->generation = Generation;
     pkey->startvertex = precord->startvertex;
@@ -296,6 +369,8 @@ static void RegisterPiece(int slot, const LINESEG_TYPE* precord, int segment)
     pp->live = 0;
     pp->cut = 0;
     pp->next = -1;
+    pp->counted = pp->pending = 0;
+    pp->countstamp = 0;
 }
 
 static int NamesFileVertices(const LINESEG_TYPE* precord)
@@ -329,6 +404,9 @@ static void StartSelection(void)
         }
     }
     BuildBvh();
+    memset(CountedByHead, 0xff, (size_t)NumSegments * sizeof(int));
+    CountedByUsed = 0;
+    FreeCountedBy = -1;
     CrossingsUsed.store(0);
     SeenSlots = NumCompiledLinesegs;
     ListKnown = 0;
@@ -438,14 +516,18 @@ static int AllocateCrossings(int entries)
     return begin + entries <= CrossingCapacity ? (int)begin : -1;
 }
 
+static int EntrySegment(int entry);
+
 /* A piece split off a record takes over what the record had, and its
- * own copy of the record's list of crossings: what the record has dropped
- * is dead below where it was dropped, so for the new piece too. */
+ * own copy of the record's list of crossings, none of it counted: what
+ * the record has dropped is dead below where it was dropped, so for the
+ * new piece too. */
 static void InheritPiece(int slot, int parent)
 {
     PIECE_TYPE* pp = &Pieces[slot];
     *pp = Pieces[parent];
     pp->next = -1;
+    pp->counted = pp->pending = 0;
     if (pp->begin >= 0) {
         int begin = AllocateCrossings(pp->cut ? ListCapacity : pp->live);
         if (begin < 0) {
@@ -453,6 +535,8 @@ static void InheritPiece(int slot, int parent)
             return;
         }
         memcpy(Crossings + begin, Crossings + Pieces[parent].begin, (size_t)pp->live * sizeof(int));
+        for (int i = 0; i < pp->live; i++)
+            Crossings[begin + i] = EntrySegment(Crossings[begin + i]);
         pp->begin = begin;
     }
 }
@@ -498,6 +582,7 @@ static int GatherList(LINESEG_TYPE* plineseghead)
 {
     int n = 0, known = 1;
     NextListStamp();
+    NumListSegments = 0;
     ListMinX = ListMinY = INFINITY;
     ListMaxX = ListMaxY = -INFINITY;
     for (LINESEG_TYPE* p = plineseghead; p != NULL && n < WorkRecords; p = p->pnextlineseg) {
@@ -508,14 +593,24 @@ static int GatherList(LINESEG_TYPE* plineseghead)
         pl->tend = p->tend;
         pl->slot = SlotOf(p);
         pl->candidate = 1;
+        pl->least = 0;
         s = pl->slot >= 0 ? PieceSegment(pl->slot, p) : -1;
         if (s < 0) {
             known = 0;
             continue;
         }
         pin = &InList[s];
+        pl->least = Pieces[pl->slot].counted;
         if (pin->stamp != ListStamp) {
             const SEGMENT_TYPE* ps = &Segments[s];
+            if (NumListSegments < LIST_WALK_LENGTH) {
+                ListSegments[NumListSegments] = s;
+                ListPX[NumListSegments] = ps->px;
+                ListPY[NumListSegments] = ps->py;
+                ListQX[NumListSegments] = ps->qx;
+                ListQY[NumListSegments] = ps->qy;
+                NumListSegments++;
+            }
             ListMinX = Least(ListMinX, Least(ps->px, ps->qx));
             ListMaxX = Greatest(ListMaxX, Greatest(ps->px, ps->qx));
             ListMinY = Least(ListMinY, Least(ps->py, ps->qy));
@@ -598,11 +693,12 @@ static int CountEntry(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, int segment)
 }
 
 /* Walks the segments whose pieces in the list the line splits, adding
- * their counts. With pentries, stores them, up to cap, and stops at the
- * first beyond it, setting *pcut; without, stops when the count reaches
- * limit. */
+ * their counts, until the count reaches limit. With pentries, stores
+ * them, up to cap, and walks on past cap (setting cut) only while the
+ * count is below limit. */
 typedef struct COLLECT_TAG {
     int* pentries;
+    int* pcounts;          /* the count of each entry stored */
     int cap;
     int limit;
     int stored;
@@ -616,14 +712,12 @@ static int CollectSegment(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, int segmen
     int count = CountCrossing(pw, pline, segment);
     if (count == 0)
         return 1;
-    if (pc->pentries == NULL) {
+    if (pc->pentries == NULL || pc->stored == pc->cap) {
+        pc->cut |= pc->pentries != NULL;
         pc->count += count;
         return pc->count < pc->limit;
     }
-    if (pc->stored == pc->cap) {
-        pc->cut = 1;
-        return 0;
-    }
+    pc->pcounts[pc->stored] = count;
     pc->pentries[pc->stored++] = segment;
     pc->count += count;
     return 1;
@@ -653,22 +747,63 @@ static void CollectFromBvh(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, COLLECT_T
     }
 }
 
-/* A short list is cheaper to walk than the hierarchy of the whole
- * compile. */
-#define LIST_WALK_LENGTH 512
+/* The bits, from the lowest, of those of the segments first to first +
+ * n - 1 (n up to 64) of a short list that a small line may cross: the
+ * test of MayCrossPiece on the values that TestPointsFast forms, the
+ * same operations in the same order, two segments at a time in SSE2,
+ * which every x86-64 processor has. */
+static unsigned long long MayCrossBits(const SPLITLINE_TYPE* pline, int first, int n)
+{
+    const __m128d sx = _mm_set1_pd(pline->sx), sy = _mm_set1_pd(pline->sy);
+    const __m128d nx = _mm_set1_pd(pline->nx), ny = _mm_set1_pd(pline->ny);
+    const __m128d mnx = _mm_set1_pd(-pline->nx), mny = _mm_set1_pd(-pline->ny);
+    const __m128d zero = _mm_setzero_pd();
+    unsigned long long bits = 0;
+    int i = 0;
+    for (; i + 1 < n; i += 2) {
+        __m128d px = _mm_loadu_pd(&ListPX[first + i]), py = _mm_loadu_pd(&ListPY[first + i]);
+        __m128d qx = _mm_loadu_pd(&ListQX[first + i]), qy = _mm_loadu_pd(&ListQY[first + i]);
+        __m128d numer = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(px, sx), nx), _mm_mul_pd(_mm_sub_pd(py, sy), ny));
+        __m128d denom = _mm_add_pd(_mm_mul_pd(mnx, _mm_sub_pd(qx, px)), _mm_mul_pd(mny, _mm_sub_pd(qy, py)));
+        __m128d rest = _mm_sub_pd(numer, denom);
+        __m128d may = _mm_or_pd(_mm_and_pd(_mm_cmpgt_pd(numer, zero), _mm_cmple_pd(rest, zero)),
+                                _mm_and_pd(_mm_cmplt_pd(numer, zero), _mm_cmpge_pd(rest, zero)));
+        bits |= (unsigned long long)_mm_movemask_pd(may) << i;
+    }
+    if (i < n) {
+        LINETEST_TYPE test;
+        TestPointsFast(pline, ListPX[first + i], ListPY[first + i], ListQX[first + i], ListQY[first + i], &test);
+        bits |= (unsigned long long)MayCrossPiece(&test) << i;
+    }
+    return bits;
+}
+
+/* The walk of a short list: its segments in list order. */
+static void CollectFromList(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, COLLECT_TYPE* pc)
+{
+    if (!pline->line.small) {
+        for (int i = 0; i < NumListSegments; i++)
+            if (!CollectSegment(pw, pline, ListSegments[i], pc))
+                return;
+        return;
+    }
+    for (int first = 0; first < NumListSegments; first += 64) {
+        int n = NumListSegments - first < 64 ? NumListSegments - first : 64;
+        unsigned long long bits = MayCrossBits(&pline->line, first, n);
+        pw->linetests += (unsigned long long)n;
+        for (; bits != 0; bits &= bits - 1)
+            if (!CollectSegment(pw, pline, ListSegments[first + __builtin_ctzll(bits)], pc))
+                return;
+    }
+}
 
 static void Collect(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, COLLECT_TYPE* pc)
 {
-    if (ListLength > LIST_WALK_LENGTH) {
+    if (ListLength > LIST_WALK_LENGTH)
         CollectFromBvh(pw, pline, pc);
-        return;
-    }
-    for (int i = 0; i < ListLength; i++)
-        if (ListRecords[i].candidate && !CollectSegment(pw, pline, Pieces[ListRecords[i].slot].segment, pc))
-            return;
+    else
+        CollectFromList(pw, pline, pc);
 }
-
-/* Counting a candidate */
 
 /* Records of the list that the line splits, counted one by one until
  * the count reaches limit. */
@@ -691,32 +826,242 @@ static int CountOverList(WORKER_TYPE* pw, const SPLITLINE_TYPE* pline, int limit
     return count;
 }
 
+/* Counts carried from list to list */
+
+/* A piece's count over the entries of its list of crossings that it
+ * has counted holds in every list below the one it was found in, but
+ * for an entry whose segment has a piece that leaves the list or is
+ * split where the candidate's line crosses it: NotePartition then
+ * drops that entry's count through the segment's chain, and the entry
+ * is looked at again when the candidate is counted. Only the calling
+ * thread links, between rounds. */
+
+/* The segment of an entry, whatever marks it holds. */
+static int EntrySegment(int entry)
+{
+    if (entry < 0)
+        return CountedBy[~entry].segment;
+    return entry & ~ENTRY_PENDING;
+}
+
+static void UnlinkCounted(int n)
+{
+    COUNTEDBY_TYPE* pn = &CountedBy[n];
+    if (pn->prev >= 0)
+        CountedBy[pn->prev].next = pn->next;
+    else
+        CountedByHead[~pn->prev] = pn->next;
+    if (pn->next >= 0)
+        CountedBy[pn->next].prev = pn->prev;
+    pn->next = FreeCountedBy;
+    FreeCountedBy = n;
+}
+
+/* Every count of the piece dropped; its entries as they were. */
+static void DropCounts(PIECE_TYPE* pp)
+{
+    int* pentries;
+    if (pp->counted == 0 && pp->pending == 0)
+        return;
+    pentries = Crossings + pp->begin;
+    for (int i = 0; i < pp->live; i++) {
+        if (pentries[i] < 0)
+            UnlinkCounted(~pentries[i]);
+        pentries[i] = EntrySegment(pentries[i]);
+    }
+    pp->counted = pp->pending = 0;
+}
+
+/* Marks entry i of the piece counted by a worker thread, as one piece
+ * split. 0 when the count is not 1. */
+static int MarkPending(PIECE_TYPE* pp, int i, int count)
+{
+    if (count != 1)
+        return 0;
+    Crossings[pp->begin + i] |= ENTRY_PENDING;
+    pp->pending++;
+    return 1;
+}
+
+/* The count of link n's entry dropped from its candidate. */
+static void DropCounted(int n)
+{
+    PIECE_TYPE* pp = &Pieces[CountedBy[n].slot];
+    int* pentries = Crossings + pp->begin;
+    for (int i = 0; i < pp->live; i++) {
+        if (pentries[i] == ~n) {
+            pentries[i] = CountedBy[n].segment;
+            break;
+        }
+    }
+    pp->counted--;
+    UnlinkCounted(n);
+}
+
+/* Marks entry i of the piece in slot counted, count pieces of the list
+ * being split there, and links the piece into the chain of the entry's
+ * segment. 0 when there is no room, or the count is not 1 (the same
+ * segment twice in the list, which is rare). */
+static int LinkCounted(int slot, int i, int count)
+{
+    PIECE_TYPE* pp = &Pieces[slot];
+    int* pentries = Crossings + pp->begin;
+    int segment = pentries[i];
+    COUNTEDBY_TYPE* pn;
+    int n = FreeCountedBy;
+    if (count != 1)
+        return 0;
+    if (n >= 0)
+        FreeCountedBy = CountedBy[n].next;
+    else if (CountedByUsed < CountedByCapacity)
+        n = CountedByUsed++;
+    else
+        return 0;
+    pn = &CountedBy[n];
+    pn->slot = slot;
+    pn->segment = segment;
+    pn->prev = ~segment;
+    pn->next = CountedByHead[segment];
+    if (pn->next >= 0)
+        CountedBy[pn->next].prev = n;
+    CountedByHead[segment] = n;
+    pentries[i] = ~n;
+    pp->counted++;
+    return 1;
+}
+
+/* Drops the counts that took in a piece of segment that lay within
+ * tstart to tend, ends included: the line test gives each candidate's
+ * crossing again, as its count found it. */
+static void DropCountsWithin(int segment, double tstart, double tend)
+{
+    int n;
+    if (segment < 0)
+        return;
+    n = CountedByHead[segment];
+    while (n >= 0) {
+        const PIECE_TYPE* pp = &Pieces[CountedBy[n].slot];
+        int next = CountedBy[n].next;
+        /* Every crossing counted lies within a whole segment. */
+        if (tstart == 0.0 && tend == 1.0) {
+            DropCounted(n);
+        } else {
+            LINETEST_TYPE test;
+            double t;
+            TestSegment(&Workers[0], &Segments[pp->segment], segment, &test);
+            t = CrossingParameter(&test);
+            if (tstart <= t && t <= tend)
+                DropCounted(n);
+        }
+        n = next;
+    }
+}
+
+/* The segment of a record of a list just partitioned, or -1. */
+static int RecordSegment(const LINESEG_TYPE* precord, int* pslot)
+{
+    int slot = SlotOf(precord);
+    const PIECE_TYPE* pp;
+    *pslot = -1;
+    if (slot < 0)
+        return -1;
+    pp = &Pieces[slot];
+    if (pp->generation == Generation && pp->startvertex == precord->startvertex &&
+        pp->endvertex == precord->endvertex) {
+        *pslot = slot;
+        return pp->segment;
+    }
+    return FindSegment(precord, 0);
+}
+
+/* The counts of the longer list's pieces go on in it but for those that
+ * took in the splitter or a piece of the shorter list, which holds one
+ * part of every piece split; the shorter list's start afresh. */
+void NotePartition(const LINESEG_TYPE* psplitter, const LINESEG_TYPE* pshorter)
+{
+    int slot;
+    if (Generation == 0)
+        return;
+    DropCountsWithin(RecordSegment(psplitter, &slot), psplitter->tstart, psplitter->tend);
+    for (const LINESEG_TYPE* p = pshorter; p != NULL; p = p->pnextlineseg) {
+        DropCountsWithin(RecordSegment(p, &slot), p->tstart, p->tend);
+        if (slot >= 0)
+            DropCounts(&Pieces[slot]);
+    }
+}
+
+/* Counting a candidate */
+
 /* The count over the piece's list of crossings, dropping dead entries,
  * until it reaches limit. */
 static int CountLiveEntries(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_TYPE* pline, int limit)
 {
     int* pentries = Crossings + pp->begin;
-    int live = pp->live, count = 0, i = 0;
-    while (i < live) {
-        int c = CountEntry(pw, pline, pentries[i]);
+    int live = pp->live, count = pp->counted + pp->pending, i = 0, keep = 1;
+    if (count == live)
+        return count;
+    while (i < live && count < limit) {
+        int c;
+        if (pentries[i] < 0 || pentries[i] >= ENTRY_PENDING) {
+            i++;
+            continue;
+        }
+        c = CountEntry(pw, pline, pentries[i]);
         if (c == 0) {
             pentries[i] = pentries[--live];
             continue;
         }
+        if (keep)
+            keep = ThreadsCounting ? MarkPending(pp, i, c) : LinkCounted((int)(pp - Pieces), i, c);
         i++;
-        if ((count += c) >= limit)
-            break;
+        count += c;
     }
     pp->live = live;
     return count;
 }
 
+/* The count of a list of crossings just collected, as far as limit
+ * needs it and there are links for it. */
+static void LinkCollected(PIECE_TYPE* pp, const COLLECT_TYPE* pc)
+{
+    for (int i = 0; i < pc->stored && pp->counted + pp->pending < pc->limit; i++) {
+        if (ThreadsCounting ? !MarkPending(pp, i, pc->pcounts[i])
+                            : !LinkCounted((int)(pp - Pieces), i, pc->pcounts[i]))
+            return;
+    }
+}
+
+/* Links what the threads of a round counted, from position first on. */
+static void LinkPending(int first)
+{
+    for (int i = first; i < ListLength; i++) {
+        PIECE_TYPE* pp = &Pieces[ListRecords[i].slot];
+        int* pentries;
+        if (!ListRecords[i].candidate || pp->pending == 0)
+            continue;
+        pentries = Crossings + pp->begin;
+        for (int j = 0; j < pp->live && pp->pending > 0; j++) {
+            if (pentries[j] >= ENTRY_PENDING) {
+                pentries[j] &= ~ENTRY_PENDING;
+                pp->pending--;
+                LinkCounted(ListRecords[i].slot, j, 1);
+            }
+        }
+    }
+}
+
 /* Collects the piece's list of crossings from the list, the first time
  * or when a cut one ran out, and counts over it; beyond a cut list, the
- * count goes on without storing. */
+ * same walk goes on counting without storing. */
 static int CountAfterCollecting(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_TYPE* pline, int limit)
 {
-    COLLECT_TYPE collect = {pw->pscratch, ListCapacity, limit, 0, 0, 0};
+    COLLECT_TYPE collect = {pw->pscratch, pw->pscratch + ListCapacity, ListCapacity, limit, 0, 0, 0};
+    if (ThreadsCounting && pp->begin >= 0) {
+        /* The list and the counts of its entries stay as they are. */
+        collect.pentries = NULL;
+        Collect(pw, pline, &collect);
+        return collect.count;
+    }
     Collect(pw, pline, &collect);
     if (pp->begin == LIST_NONE) {
         pp->begin = AllocateCrossings(collect.cut ? ListCapacity : collect.stored);
@@ -725,15 +1070,21 @@ static int CountAfterCollecting(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_T
             return CountOverList(pw, &pline->line, limit);
         }
     }
+    DropCounts(pp);
     memcpy(Crossings + pp->begin, collect.pentries, (size_t)collect.stored * sizeof(int));
     pp->live = collect.stored;
     pp->cut = collect.cut;
-    if (collect.count >= limit || !collect.cut)
-        return collect.count;
-    collect.pentries = NULL;
-    collect.count = 0;
-    Collect(pw, pline, &collect);
+    LinkCollected(pp, &collect);
     return collect.count;
+}
+
+/* A count stays known for the rest of the list's choice: the levels
+ * that follow ask again with higher limits. */
+static int KeepCount(PIECE_TYPE* pp, int count, int limit)
+{
+    pp->least = count;
+    pp->exact = count < limit;
+    return count;
 }
 
 /* The count of the candidate at position in the list, exact when below
@@ -746,12 +1097,18 @@ static int CountCandidate(WORKER_TYPE* pw, int position, int limit)
     int count;
     if (pp->begin == LIST_NO_ROOM)
         return CountOverList(pw, &pline->line, limit);
+    if (pp->countstamp != ListStamp) {
+        pp->countstamp = ListStamp;
+        pp->least = pp->exact = 0;
+    } else if (pp->least >= limit || pp->exact) {
+        return pp->least;
+    }
     if (pp->begin >= 0) {
         count = CountLiveEntries(pw, pp, pline, limit);
         if (count >= limit || !pp->cut)
-            return count;
+            return KeepCount(pp, count, limit);
     }
-    return CountAfterCollecting(pw, pp, pline, limit);
+    return KeepCount(pp, CountAfterCollecting(pw, pp, pline, limit), limit);
 }
 
 /* Choosing */
@@ -760,11 +1117,13 @@ static int CountCandidate(WORKER_TYPE* pw, int position, int limit)
  * half. Every value stored but the first is a candidate's exact count
  * and position, so the least at the end is the first record with the
  * fewest splits however the threads ran. */
-static std::atomic<unsigned long long> BestChoice(0);
-static std::atomic<int> NextCandidate(0);
-static int LevelFloor = 0;
+alignas(64) static std::atomic<unsigned long long> BestChoice(0);
+alignas(64) static std::atomic<int> NextCandidate(0);
+alignas(64) static int LevelFloor = 0;
 
-#define CANDIDATE_BATCH 8
+/* Candidates a thread takes at a time: many counts are known already,
+ * and a smaller batch would make the threads queue on NextCandidate. */
+#define CANDIDATE_BATCH 32
 #define NO_POSITION 0xffffffffu
 
 static void LowerBestChoice(unsigned long long choice)
@@ -792,14 +1151,67 @@ static void CountCandidates(WORKER_TYPE* pw)
             if (!ListRecords[i].candidate)
                 continue;
             limit = i < bestposition ? bestcount + 1 : bestcount;
-            count = CountCandidate(pw, i, (int)limit);
+            if (ListRecords[i].least >= limit)
+                continue;
+            count = ListRecords[i].least = CountCandidate(pw, i, (int)limit);
             if (count < limit)
                 LowerBestChoice(((unsigned long long)count << 32) | (unsigned)i);
         }
     }
 }
 
+static int StartWorkers(int jobs);
 static void RunOnThreads(int jobs);
+
+static int JobsUsed = 1; /* Workers that counted for the list at hand */
+
+static unsigned long long WorkOf(const WORKER_TYPE* pw)
+{
+    return pw->linetests + pw->entrychecks;
+}
+
+/* The threads that the candidates from first on pay for, judged by the
+ * work of the candidates counted so far: a round costs each thread a
+ * wake-up. */
+static int JobsForRest(int first, unsigned long long work)
+{
+    long long left = ListLength - first;
+    long long expected = first > 0 ? (long long)(work / (unsigned long long)first) * left : left;
+    long long jobs = ParallelWork > 0 ? 1 + expected / ParallelWork : CompileJobs;
+    if (jobs > CompileJobs)
+        jobs = CompileJobs;
+    return jobs > 1 ? StartWorkers((int)jobs) : 1;
+}
+
+/* Counts the candidates from NextCandidate on, on jobs threads. */
+static void CountRest(int jobs)
+{
+    int first = NextCandidate.load();
+    if (jobs > JobsUsed)
+        JobsUsed = jobs;
+    ThreadsCounting = 1;
+    RunOnThreads(jobs);
+    ThreadsCounting = 0;
+    LinkPending(first);
+}
+
+/* Counts candidates from position from, before to, on the calling
+ * thread, until one reaches the floor. Where it stopped. */
+static int CountAlone(int from, int to, int floor, int* pbest, int* pbestposition)
+{
+    int i;
+    for (i = from; i < to && *pbest > floor; i++) {
+        int count;
+        if (!ListRecords[i].candidate || ListRecords[i].least >= *pbest)
+            continue;
+        count = ListRecords[i].least = CountCandidate(&Workers[0], i, *pbest);
+        if (count < *pbest) {
+            *pbest = count;
+            *pbestposition = i;
+        }
+    }
+    return i;
+}
 
 /* Candidates are counted in levels: the level of ceiling c looks for
  * the first record with the fewest splits below c, each count stopping
@@ -808,42 +1220,39 @@ static void RunOnThreads(int jobs);
  * first level, where every record before it needs only one split found;
  * and no count runs far past twice the least. The calling thread counts
  * the first ParallelListLength candidates alone, where most lists find
- * theirs, and the threads help with the rest. The position of the first
- * record with the fewest splits of the list, or -1 when none lies below
- * the ceiling. */
-static int ChooseBelow(int jobs, int ceiling)
+ * theirs, and threads help with the rest of a long list. The position
+ * of the first record with the fewest splits of the list, or -1 when
+ * none lies below the ceiling. */
+static int ChooseBelow(int ceiling)
 {
-    int best = ceiling, bestposition = -1, floor = ceiling / 2, i;
-    int alone = jobs > 1 ? ParallelListLength : ListLength;
+    int best = ceiling, bestposition = -1, floor = ceiling / 2, i, jobs;
+    int alone = CompileJobs > 1 && ParallelListLength < ListLength ? ParallelListLength : ListLength;
+    unsigned long long work = WorkOf(&Workers[0]);
     unsigned position;
-    for (i = 0; i < ListLength && i < alone && best > floor; i++) {
-        int count;
-        if (!ListRecords[i].candidate)
-            continue;
-        count = CountCandidate(&Workers[0], i, best);
-        if (count < best) {
-            best = count;
-            bestposition = i;
-        }
-    }
+    i = CountAlone(0, alone, floor, &best, &bestposition);
     if (i >= ListLength || best == floor)
         return bestposition;
+    jobs = JobsForRest(i, WorkOf(&Workers[0]) - work);
+    if (jobs <= 1) {
+        CountAlone(i, ListLength, floor, &best, &bestposition);
+        return bestposition;
+    }
     if (bestposition < 0)
         BestChoice.store(((unsigned long long)(ceiling - 1) << 32) | NO_POSITION);
     else
         BestChoice.store(((unsigned long long)best << 32) | (unsigned)bestposition);
     NextCandidate.store(i);
     LevelFloor = floor;
-    RunOnThreads(jobs);
+    CountRest(jobs);
     position = (unsigned)(BestChoice.load() & NO_POSITION);
     return position == NO_POSITION ? -1 : (int)position;
 }
 
 /* Counts are at most the length of the list, so some level finds one. */
-static int ChooseCandidate(int jobs)
+static int ChooseCandidate(void)
 {
     for (int ceiling = 1;; ceiling *= 2) {
-        int position = ChooseBelow(jobs, ceiling);
+        int position = ChooseBelow(ceiling);
         if (position >= 0 || ceiling > ListLength)
             return position >= 0 ? position : 0;
     }
@@ -868,63 +1277,65 @@ static void RunOnThreads(int jobs)
 
 #else
 
-/* A round of work: the threads wait for WorkRound to change, spinning a
- * while (lists long enough for threads come one after another) before
- * they sleep. */
+/* A round of work: the threads sleep until WorkRound changes, and those
+ * of index up to RoundWorkers that wake while the round is open count.
+ * The calling thread closes the round when it runs out of candidates
+ * and waits only for the threads counting then, so a thread that a busy
+ * machine wakes late costs nothing. None ever spins: a spinning thread
+ * takes the core that the calling thread or a busy one needs. */
 static pthread_mutex_t WorkLock = PTHREAD_MUTEX_INITIALIZER;
 static pthread_cond_t WorkReady = PTHREAD_COND_INITIALIZER;
-static std::atomic<unsigned> WorkRound(0);
-static std::atomic<int> ActiveWorkers(0); /* of the threads, those the round uses */
-static std::atomic<int> DoneWorkers(0);
-static int SleepingWorkers = 0;
-static int NumWorkerThreads = 0;          /* threads started, Workers[1] on */
-
-#define WORKER_SPINS 20000
-
-static void PauseThread(void)
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
-static unsigned AwaitRound(unsigned seen)
-{
-    unsigned round;
-    for (int spin = 0; spin < WORKER_SPINS; spin++) {
-        if ((round = WorkRound.load(std::memory_order_acquire)) != seen)
-            return round;
-        PauseThread();
-    }
-    pthread_mutex_lock(&WorkLock);
-    SleepingWorkers++;
-    while ((round = WorkRound.load(std::memory_order_acquire)) == seen)
-        pthread_cond_wait(&WorkReady, &WorkLock);
-    SleepingWorkers--;
-    pthread_mutex_unlock(&WorkLock);
-    return round;
-}
+static pthread_cond_t WorkDone = PTHREAD_COND_INITIALIZER;
+static unsigned WorkRound = 0;
+static int RoundOpen = 0;
+static int RoundWorkers = 0;
+static int CountingWorkers = 0;
+static int NumWorkerThreads = 0; /* threads started, Workers[1] on */
 
 static void* RunWorker(void* parg)
 {
     int index = (int)(intptr_t)parg;
     unsigned seen = 0;
+    pthread_mutex_lock(&WorkLock);
     for (;;) {
-        seen = AwaitRound(seen);
-        if (index > ActiveWorkers.load())
+        while (WorkRound == seen)
+            pthread_cond_wait(&WorkReady, &WorkLock);
+        seen = WorkRound;
+        if (!RoundOpen || index > RoundWorkers)
             continue;
+        CountingWorkers++;
+        pthread_mutex_unlock(&WorkLock);
         CountCandidates(&Workers[index]);
-        DoneWorkers.fetch_add(1, std::memory_order_release);
+        pthread_mutex_lock(&WorkLock);
+        if (--CountingWorkers == 0 && !RoundOpen)
+            pthread_cond_signal(&WorkDone);
     }
     return NULL;
 }
 
-/* Starts threads up to jobs in all; they live as long as the process and
- * block every asynchronous signal, which the main thread takes. The
- * threads there are afterwards, the calling one included. */
+/* The processors this process may run on. */
+static int UsableProcessors(void)
+{
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+#endif
+    return MAX_JOBS;
+}
+
+/* Starts threads up to jobs in all, no more than there are processors
+ * to run them; they live as long as the process and block every
+ * asynchronous signal, which the main thread takes. The threads there
+ * are afterwards, the calling one included. */
 static int StartWorkers(int jobs)
 {
+    static int processors = 0;
     sigset_t all, old;
+    if (processors == 0)
+        processors = UsableProcessors();
+    if (jobs > processors)
+        jobs = processors;
     if (jobs > MAX_JOBS)
         jobs = MAX_JOBS;
     sigfillset(&all);
@@ -932,7 +1343,7 @@ static int StartWorkers(int jobs)
     while (NumWorkerThreads + 1 < jobs) {
         int index = NumWorkerThreads + 1;
         pthread_t thread;
-        if (!ReserveScratch(&Workers[index], ListCapacity) ||
+        if (!ReserveScratch(&Workers[index], 2 * ListCapacity) ||
             pthread_create(&thread, NULL, RunWorker, (void*)(intptr_t)index) != 0)
             break;
         pthread_detach(thread);
@@ -940,7 +1351,7 @@ static int StartWorkers(int jobs)
     }
     pthread_sigmask(SIG_SETMASK, &old, NULL);
     for (int i = 1; i <= NumWorkerThreads && i < jobs; i++)
-        if (!ReserveScratch(&Workers[i], ListCapacity))
+        if (!ReserveScratch(&Workers[i], 2 * ListCapacity))
             return i;
     return NumWorkerThreads + 1 < jobs ? NumWorkerThreads + 1 : jobs;
 }
@@ -949,16 +1360,18 @@ static int StartWorkers(int jobs)
  * returns when all are done. */
 static void RunOnThreads(int jobs)
 {
-    ActiveWorkers.store(jobs - 1);
-    DoneWorkers.store(0);
     pthread_mutex_lock(&WorkLock);
-    WorkRound.fetch_add(1, std::memory_order_release);
-    if (SleepingWorkers > 0)
-        pthread_cond_broadcast(&WorkReady);
+    RoundWorkers = jobs - 1;
+    RoundOpen = 1;
+    WorkRound++;
+    pthread_cond_broadcast(&WorkReady);
     pthread_mutex_unlock(&WorkLock);
     CountCandidates(&Workers[0]);
-    while (DoneWorkers.load(std::memory_order_acquire) < jobs - 1)
-        PauseThread();
+    pthread_mutex_lock(&WorkLock);
+    RoundOpen = 0;
+    while (CountingWorkers > 0)
+        pthread_cond_wait(&WorkDone, &WorkLock);
+    pthread_mutex_unlock(&WorkLock);
 }
 
 #endif
@@ -983,6 +1396,27 @@ static LINESEG_TYPE* ChooseOverList(WORKER_TYPE* pw)
     return ListRecords[bestposition].precord;
 }
 
+/* A list this short is counted in full, record against record, faster
+ * than it is gathered. */
+#define SHORT_LIST_LENGTH 16
+
+/* Copies a list of up to SHORT_LIST_LENGTH records into ListRecords;
+ * 0, with nothing done, for a longer one. Its pieces have no lists of
+ * crossings to pass on. */
+static int GatherShortList(LINESEG_TYPE* plineseghead)
+{
+    int n = 0;
+    for (LINESEG_TYPE* p = plineseghead; p != NULL; p = p->pnextlineseg)
+        if (++n > SHORT_LIST_LENGTH || n > WorkRecords)
+            return 0;
+    n = 0;
+    for (LINESEG_TYPE* p = plineseghead; p != NULL; p = p->pnextlineseg)
+        ListRecords[n++].precord = p;
+    ListLength = n;
+    ListKnown = 0;
+    return 1;
+}
+
 static void AddWorkCounts(int jobs)
 {
     for (int i = 0; i < jobs; i++) {
@@ -996,11 +1430,17 @@ static void AddWorkCounts(int jobs)
 
 LINESEG_TYPE* ChooseSplitter(LINESEG_TYPE* plineseghead)
 {
-    int jobs = 1, position;
+    int position;
     LINESEG_TYPE* pchosen;
     if (NodesPlaced == 0 || Generation == 0)
         StartSelection();
     RegisterNewPieces();
+    if (GatherShortList(plineseghead)) {
+        SelectionPairCount += (unsigned long long)ListLength * (unsigned long long)ListLength;
+        pchosen = ChooseOverList(&Workers[0]);
+        AddWorkCounts(1);
+        return pchosen;
+    }
     if (!GatherList(plineseghead)) {
         pchosen = ChooseOverList(&Workers[0]);
         AddWorkCounts(1);
@@ -1009,9 +1449,8 @@ LINESEG_TYPE* ChooseSplitter(LINESEG_TYPE* plineseghead)
     SelectionPairCount += (unsigned long long)ListLength * (unsigned long long)ListLength;
     if (ListLength == 1)
         return plineseghead;
-    if (CompileJobs > 1 && ListLength > ParallelListLength)
-        jobs = StartWorkers(CompileJobs);
-    position = ChooseCandidate(jobs);
-    AddWorkCounts(jobs);
+    JobsUsed = 1;
+    position = ChooseCandidate();
+    AddWorkCounts(JobsUsed);
     return ListRecords[position].precord;
 }

@@ -9,14 +9,28 @@
  * records of the list; the one nearest the head among equal ones. */
 LINESEG_TYPE* ChooseSplitter(LINESEG_TYPE* plineseghead);
 
+/* Tells selection that partitioning sorted a list around psplitter, the
+ * shorter of the two lists it made being pshorter. */
+void NotePartition(const LINESEG_TYPE* psplitter, const LINESEG_TYPE* pshorter);
+
 /* Entries of the lists of crossings that selection may keep per record
  * of the compiled pool; AllocateSelectionWork reserves room for them.
  * A segment whose list finds no room is counted over the list instead. */
 extern int CrossingsPerRecord;
 
+/* Links that selection may keep per record to carry counts from a list
+ * to the lists below it; AllocateSelectionWork reserves them. Where
+ * they run out, a count holds for its own list only. */
+extern int CountedLinksPerRecord;
+
 /* The calling thread counts this many candidates of a list alone; the
- * rest of a longer list, all CompileJobs threads together. */
+ * rest of a longer list, up to CompileJobs threads together. */
 extern int ParallelListLength;
+
+/* Threads help only where the work left, in line tests and entries
+ * looked at, comes to this much for each of them; 0 has all of them
+ * help with every list beyond ParallelListLength. */
+extern int ParallelWork;
 
 /* Work that selection did in the compiles so far, for the benchmarks:
  * line tests of a record against a candidate's line, and entries of

@@ -54,15 +54,17 @@ protected:
         ResetModel();
         jobs_ = CompileJobs;
         parallel_ = ParallelListLength;
+        work_ = ParallelWork;
     }
     void TearDown() override
     {
         CompileJobs = jobs_;
         ParallelListLength = parallel_;
+        ParallelWork = work_;
     }
 
 private:
-    int jobs_ = 1, parallel_ = 0;
+    int jobs_ = 1, parallel_ = 0, work_ = 0;
 };
 
 // The compiled pool as it would be saved: slots, links as slots, every
@@ -102,6 +104,7 @@ void ExpectReferenceChoices(const std::string& text)
     ASSERT_EQ(ReadText(text), READ_LOADED);
     CompileJobs = AllCores();
     ParallelListLength = 2;
+    ParallelWork = 0;
     ChoiceCheck check;
     LINESEG_TYPE* root = CompileCheckingEveryChoice(&check);
     ASSERT_NE(root, nullptr);
@@ -258,6 +261,9 @@ std::vector<GeneratedCase> GeneratedCases()
         {"thirds", RandomLines(150, 2, 1.0 / 3.0, 0.0, 90)},
         {"sevenths moved by a half", RandomLines(120, 3, 1.0 / 7.0, 0.5, 300)},
         {"beyond 2^20", RandomLines(150, 4, 12345.0, 0.0, 80000)},
+        {"whole numbers out to 2^20", RandomLines(150, 7, 16384.0, 0.0, 64)},
+        {"out to 2^20 and one more", RandomLines(150, 7, 16384.0, 1.0, 64)},
+        {"halves", RandomLines(150, 8, 0.5, 0.0, 120)},
         {"near the model's limit", RandomLines(100, 5, 9999991.0, -7.0, 100)},
         {"tiny", RandomLines(120, 6, 1e-6, 3e-7, 1000)},
         {"rooms, repeated walls, whole numbers", RoomsWithRepeats(14, 64.0, 0.0)},
@@ -349,6 +355,24 @@ TEST_F(Selection, ListsOfCrossingsCutShortAreCollectedAgain)
         ExpectReferenceChoices(ReadFile(SourcePath("tests/data/freedoom/freedoom2-MAP10-crop900.lin")));
     }
     CrossingsPerRecord = per_record;
+    ASSERT_EQ(ResizeCompiledPool(kPoolRecords), 1);
+}
+
+TEST_F(Selection, CountsCarriedDownWithFewLinks)
+{
+    // Counts go on from a list to the lists below it through links; with
+    // none, or so few that they run out at once, each count holds for its
+    // own list only. Repeated walls make counts of two on one segment.
+    int per_record = CountedLinksPerRecord;
+    for (int links : {0, 1, 4}) {
+        SCOPED_TRACE(links);
+        CountedLinksPerRecord = links;
+        ASSERT_EQ(ResizeCompiledPool(kPoolRecords), 1);
+        ExpectReferenceChoices(RoomsWithRepeats(14, 64.0, 0.0));
+        ExpectReferenceChoices(RandomLines(150, 33, 1.0, 0.0, 60));
+        ExpectReferenceChoices(ReadFile(SourcePath("tests/data/freedoom/freedoom2-MAP10-crop900.lin")));
+    }
+    CountedLinksPerRecord = per_record;
     ASSERT_EQ(ResizeCompiledPool(kPoolRecords), 1);
 }
 
