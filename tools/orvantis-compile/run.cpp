@@ -82,13 +82,15 @@ int Clamped(long records)
     return static_cast<int>(std::min<long>(records, MAX_POOL_RECORDS));
 }
 
-// The pools a list of these records needs, never below the default; the
-// compiled pool starts with room for as many splits as segments.
+// The pools a list of these records needs, never below the default. The
+// compiled pool starts with room for half as many splits as segments: the
+// Freedoom maps split at most a seventh of theirs and map-like room lists
+// under a quarter, and the selection's work arrays grow with this pool.
 void SizePoolsFor(const RecordCount& count)
 {
     VertexPoolSize = Clamped(std::max<long>(MAX_NUM_VERTICES, count.vertices + 5));
     LinesegPoolSize = Clamped(std::max<long>(MAX_NUM_LINESEGS, count.segments + 1));
-    CompiledPoolSize = Clamped(std::max<long>(LinesegPoolSize, 2 * count.segments));
+    CompiledPoolSize = Clamped(std::max<long>(LinesegPoolSize, count.segments + count.segments / 2));
 }
 
 void SizePools(const Options& options, std::FILE* input)
