@@ -31,7 +31,7 @@ diff "$work/installed.list" "$work/packaged.list" || fail "the package differs f
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 names=$(sed 's/([^)]*)//g; s/[,|]/ /g' <<<"$depends" | tr -s ' ' '\n')
-for library in libc6 libstdc++6 libqt6widgets6 libpng16-16; do
+for library in libc6 libstdc++6 libqt6widgets6; do
   grep -qxF "$library" <<<"$names" || fail "Depends lacks $library"
 done
 for name in $names; do
@@ -46,6 +46,19 @@ cp "$source/tests/data/freedoom/FREEDOOM-COPYRIGHT.txt" "$work/"
 "$build/tools/orvantis-compile/orvantis-compile" -q "$map" "$work/built.txt"
 "$work/root/usr/bin/orvantis-compile" -q "$map" "$work/unpacked.txt" || fail "the unpacked orvantis-compile failed"
 cmp "$work/built.txt" "$work/unpacked.txt" || fail "the unpacked orvantis-compile writes another tree"
+
+# Every shared library that a packaged program names comes with a package
+# that Depends names (the command-line tools may name none).
+for program in "$work/root/usr/bin"/*; do
+  needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+  while read -r library path; do
+    grep -qxF "$library" <<<"$needed" || continue
+    owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(realpath "$path")" 2>/dev/null)
+    owner=$(head -n 1 <<<"$owner" | cut -d: -f1)
+    [ -n "$owner" ] || { fail "$(basename "$program") needs $path, which no installed package holds"; continue; }
+    grep -qxF "$owner" <<<"$names" || fail "$(basename "$program") needs $library of $owner, which Depends lacks"
+  done < <(ldd "$program" 2>/dev/null | awk '$2 == "=>" && $3 ~ /^\// { print $1, $3 }')
+done
 [ "$("$work/root/usr/bin/orvantis" --version)" = "$("$build/tools/orvantis/orvantis" --version)" ] ||
   fail "the unpacked orvantis is not the build's"
 echo "unpacked: orvantis-compile writes the build's tree of $(basename "$map")"
