@@ -39,6 +39,18 @@ ms_since() { echo $((($(now_ns) - $1) / 1000000)); }
 version_of() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo unknown; }
 stat_of() { sed -n "s/^$1: *\([0-9.]*\).*/\1/p" "$work/stats"; }
 
+# glbsp_run_ms WAD WHAT: builds WAD's nodes (no REJECT) into nodes.wad and
+# prints the milliseconds the whole run took; a failure names WHAT.
+glbsp_run_ms() {
+  local start
+  start=$(now_ns)
+  glbsp -q -xr -xp "$1" -o "$work/nodes.wad" >"$work/glbsp.log" 2>&1 || {
+    echo "freedoom-table: $2: glbsp failed: $(tail -n 5 "$work/glbsp.log")" >&2
+    return 1
+  }
+  ms_since "$start"
+}
+
 rows=()
 for wad in freedoom1 freedoom2; do
   for map in $("$import" --list "$wads/$wad.wad" | cut -d: -f1); do
@@ -53,22 +65,12 @@ for wad in freedoom1 freedoom2; do
     run_ms=$(ms_since "$start")
 
     python3 "$root/scripts/wad-map.py" extract "$wads/$wad.wad" "$map" "$work/map.wad"
-    start=$(now_ns)
-    glbsp -q -xr -xp "$work/map.wad" -o "$work/nodes.wad" >"$work/glbsp.log" 2>&1 || {
-      echo "freedoom-table: $wad $map: glbsp failed: $(tail -n 5 "$work/glbsp.log")" >&2
-      exit 1
-    }
-    glbsp_ms=$(ms_since "$start")
+    glbsp_ms=$(glbsp_run_ms "$work/map.wad" "$wad $map")
     read -r glbsp_splits glbsp_depth < <(python3 "$root/scripts/wad-map.py" stats "$work/nodes.wad" "$map")
 
     # The same walls as ORVANTIS sees them: each segment a one-sided line.
     python3 "$root/scripts/wad-map.py" from-lin "$work/$map.lin" "$work/walls.wad"
-    start=$(now_ns)
-    glbsp -q -xr -xp "$work/walls.wad" -o "$work/nodes.wad" >"$work/glbsp.log" 2>&1 || {
-      echo "freedoom-table: $wad $map: glbsp failed on the walls: $(tail -n 5 "$work/glbsp.log")" >&2
-      exit 1
-    }
-    walls_ms=$(ms_since "$start")
+    walls_ms=$(glbsp_run_ms "$work/walls.wad" "$wad $map, the walls")
 
     rows+=("| $wad $map | $(stat_of segments) | $(stat_of splits) | $glbsp_splits | $(stat_of depth) | $glbsp_depth \
 | $(stat_of 'compile time') | $run_ms | $glbsp_ms | $walls_ms |")

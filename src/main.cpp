@@ -64,7 +64,6 @@ int LoadInit(HINSTANCE hInst, HINSTANCE hPrev, int sw, LPSTR szCmdLine)
 /* The command line */
 
 #define EXIT_USAGE 64
-#define MIN_POOL_RECORDS 6
 
 /* The long options' codes, apart from every character that a short
  * option (none is known) could be. */

@@ -104,7 +104,9 @@ int ResizeCompiledPool(int records);
  * of the pool that could not be had, when memory ran out. */
 int ReservePools(int vertices, int compiled);
 
-/* The largest pool that may be asked for. */
+/* The smallest and the largest pool that may be asked for; a pool of N
+ * records holds N - 5 vertices, so the smallest holds one. */
+#define MIN_POOL_RECORDS 6
 #define MAX_POOL_RECORDS 100000000
 
 /* What reading one open file gave. */

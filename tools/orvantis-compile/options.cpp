@@ -67,8 +67,9 @@ int ParsePool(const char* text, Options& options)
         options.pool_auto = true;
         return -1;
     }
-    if (!ParseCount(text, 6, MAX_POOL_RECORDS, options.pool))
-        return UsageError("--pool takes auto or a number of records from 6 to " + std::to_string(MAX_POOL_RECORDS));
+    if (!ParseCount(text, MIN_POOL_RECORDS, MAX_POOL_RECORDS, options.pool))
+        return UsageError("--pool takes auto or a number of records from " + std::to_string(MIN_POOL_RECORDS) + " to " +
+                          std::to_string(MAX_POOL_RECORDS));
     options.pool_auto = false;
     return -1;
 }
