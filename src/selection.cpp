@@ -44,7 +44,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#ifdef __SSE2__
 #include <emmintrin.h>
+#endif
 
 #ifndef _WIN32
 #include <pthread.h>
@@ -754,12 +756,13 @@ static void CollectFromBvh(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, COLLECT_T
  * which every x86-64 processor has. */
 static unsigned long long MayCrossBits(const SPLITLINE_TYPE* pline, int first, int n)
 {
+    unsigned long long bits = 0;
+    int i = 0;
+#ifdef __SSE2__
     const __m128d sx = _mm_set1_pd(pline->sx), sy = _mm_set1_pd(pline->sy);
     const __m128d nx = _mm_set1_pd(pline->nx), ny = _mm_set1_pd(pline->ny);
     const __m128d mnx = _mm_set1_pd(-pline->nx), mny = _mm_set1_pd(-pline->ny);
     const __m128d zero = _mm_setzero_pd();
-    unsigned long long bits = 0;
-    int i = 0;
     for (; i + 1 < n; i += 2) {
         __m128d px = _mm_loadu_pd(&ListPX[first + i]), py = _mm_loadu_pd(&ListPY[first + i]);
         __m128d qx = _mm_loadu_pd(&ListQX[first + i]), qy = _mm_loadu_pd(&ListQY[first + i]);
@@ -770,7 +773,9 @@ static unsigned long long MayCrossBits(const SPLITLINE_TYPE* pline, int first, i
                                 _mm_and_pd(_mm_cmplt_pd(numer, zero), _mm_cmpge_pd(rest, zero)));
         bits |= (unsigned long long)_mm_movemask_pd(may) << i;
     }
-    if (i < n) {
+#endif
+    /* The odd one out, or every one where there is no SSE2. */
+    for (; i < n; i++) {
         LINETEST_TYPE test;
         TestPointsFast(pline, ListPX[first + i], ListPY[first + i], ListQX[first + i], ListQY[first + i], &test);
         bits |= (unsigned long long)MayCrossPiece(&test) << i;
