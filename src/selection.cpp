@@ -9,9 +9,12 @@
  * which no piece of a later list contains t cannot count in any list
  * below that one, since those hold only parts of its pieces: the
  * candidate drops it, and a losing candidate usually stops after its
- * first entry or two. A list holds at most ListCapacity entries; one cut
- * there is collected again, from the list at hand, when its entries run
- * out.
+ * first entry or two. A list holds at most ListCapacity entries. The
+ * walk of the hierarchy that collects it goes in one order, stops once
+ * the count asked for is reached (past the first FirstCrossings
+ * entries), and goes on from where it stopped when a later count needs
+ * more, into the room that dead entries left; a list cut in the walk of
+ * a short list is collected again, from the list at hand.
  *
  * Most lists are the longer part of their parent, and most counts hold
  * there still: an entry found to split a piece is marked counted and
@@ -59,6 +62,7 @@
 #include "src/model.h"
 
 int CrossingsPerRecord = 48;
+int FirstCrossings = 4;
 int CountedLinksPerRecord = 15;
 int ParallelListLength = 512;
 int ParallelWork = 4000000;
@@ -91,6 +95,9 @@ typedef struct PIECE_TAG {
     int begin;             /* its list of crossings in Crossings, or LIST_NONE, LIST_NO_ROOM */
     int live;              /* entries of the list not yet found dead */
     int cut;               /* the list was cut at ListCapacity: crossings beyond it may count */
+    int room;              /* entries its place in Crossings holds */
+    int resume;            /* the first position in BvhOrder whose crossings the list has not
+                              taken in, or RESUME_NONE */
     int next;              /* another piece of the same segment in the list, or -1 */
     int counted;           /* entries of the list of crossings counted, each splitting one
                               piece of the list: they hold ~link, their link in CountedBy */
@@ -110,6 +117,10 @@ typedef struct COUNTEDBY_TAG {
 } COUNTEDBY_TYPE;
 
 enum { LIST_NONE = -1, LIST_NO_ROOM = -2 };
+
+/* A list cut in the walk of a short list, which goes in list order: it
+ * is collected afresh when it runs out. */
+#define RESUME_NONE (-1)
 
 /* Worker threads do not link: an entry a thread counts is marked, and
  * linked when the round is over. Segments stay far below it. */
@@ -139,6 +150,7 @@ typedef struct BVHNODE_TAG {
     double minx, miny, maxx, maxy;
     int first;
     int count;
+    int end;               /* one past the last position in BvhOrder of its segments */
 } BVHNODE_TYPE;
 
 /* What one thread needs to count candidates, a cache line of its own so
@@ -370,6 +382,8 @@ static void RegisterPiece(int slot, const LINESEG_TYPE* precord, int segment)
     pp->begin = LIST_NONE;
     pp->live = 0;
     pp->cut = 0;
+    pp->room = 0;
+    pp->resume = RESUME_NONE;
     pp->next = -1;
     pp->counted = pp->pending = 0;
     pp->countstamp = 0;
@@ -432,6 +446,7 @@ static int BuildBvhNode(int first, int count)
     double cminx = INFINITY, cminy = INFINITY, cmaxx = -INFINITY, cmaxy = -INFINITY;
     pn->minx = pn->miny = INFINITY;
     pn->maxx = pn->maxy = -INFINITY;
+    pn->end = first + count;
     for (int i = first; i < first + count; i++) {
         const SEGMENT_TYPE* ps = &Segments[BvhOrder[i]];
         pn->minx = Least(pn->minx, Least(ps->px, ps->qx));
@@ -531,7 +546,7 @@ static void InheritPiece(int slot, int parent)
     pp->next = -1;
     pp->counted = pp->pending = 0;
     if (pp->begin >= 0) {
-        int begin = AllocateCrossings(pp->cut ? ListCapacity : pp->live);
+        int begin = AllocateCrossings(pp->room = pp->cut ? ListCapacity : pp->live);
         if (begin < 0) {
             pp->begin = LIST_NO_ROOM;
             return;
@@ -697,16 +712,35 @@ static int CountEntry(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, int segment)
 /* Walks the segments whose pieces in the list the line splits, adding
  * their counts, until the count reaches limit. With pentries, stores
  * them, up to cap, and walks on past cap (setting cut) only while the
- * count is below limit. */
+ * count is below limit; a thrifty walk stops at limit while it stores
+ * too. The walk of the hierarchy goes in the order of BvhOrder, from
+ * position start on. */
 typedef struct COLLECT_TAG {
     int* pentries;
     int* pcounts;          /* the count of each entry stored */
     int cap;
     int limit;
+    int thrifty;           /* entries stored before the walk stops at limit, or INT_MAX */
+    int start;
     int stored;
     int count;
     int cut;
+    int resume;            /* the first position not looked at while there was room */
 } COLLECT_TYPE;
+
+static COLLECT_TYPE Collection(int* pentries, int* pcounts, int cap, int limit, int start)
+{
+    COLLECT_TYPE collect;
+    collect.pentries = pentries;
+    collect.pcounts = pcounts;
+    collect.cap = cap;
+    collect.limit = limit;
+    collect.thrifty = INT_MAX;
+    collect.start = start;
+    collect.stored = collect.count = collect.cut = 0;
+    collect.resume = start;
+    return collect;
+}
 
 /* 0 when the walk is to stop. */
 static int CollectSegment(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, int segment, COLLECT_TYPE* pc)
@@ -722,9 +756,13 @@ static int CollectSegment(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, int segmen
     pc->pcounts[pc->stored] = count;
     pc->pentries[pc->stored++] = segment;
     pc->count += count;
-    return 1;
+    return pc->stored < pc->thrifty || pc->count < pc->limit;
 }
 
+/* Every segment in BvhOrder before resume that the line splits a piece
+ * of is stored, or was dead when the walk passed it: those before start
+ * were taken in before. When the walk goes to the end with room to
+ * spare, the list is whole. */
 static void CollectFromBvh(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, COLLECT_TYPE* pc)
 {
     int stack[BVH_STACK];
@@ -733,20 +771,26 @@ static void CollectFromBvh(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, COLLECT_T
         return;
     for (;;) {
         const BVHNODE_TYPE* pn = &BvhNodes[node];
-        if (BoxMayCross(pline, pn)) {
+        if (pn->end > pc->start && BoxMayCross(pline, pn)) {
             if (pn->count == 0) {
                 stack[depth++] = pn->first;
                 node++;
                 continue;
             }
-            for (int i = pn->first; i < pn->first + pn->count; i++)
-                if (!CollectSegment(pw, pline, BvhOrder[i], pc))
+            for (int i = pn->first > pc->start ? pn->first : pc->start; i < pn->end; i++) {
+                int more = CollectSegment(pw, pline, BvhOrder[i], pc);
+                if (!pc->cut)
+                    pc->resume = i + 1;
+                if (!more)
                     return;
+            }
         }
         if (depth == 0)
-            return;
+            break;
         node = stack[--depth];
     }
+    if (!pc->cut)
+        pc->resume = NumSegments;
 }
 
 /* The bits, from the lowest, of those of the segments first to first +
@@ -783,14 +827,15 @@ static unsigned long long MayCrossBits(const SPLITLINE_TYPE* pline, int first, i
     return bits;
 }
 
-/* The walk of a short list: its segments in list order. */
-static void CollectFromList(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, COLLECT_TYPE* pc)
+/* The walk of a short list: its segments in list order. 0 when it
+ * stopped before the end. */
+static int CollectFromList(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, COLLECT_TYPE* pc)
 {
     if (!pline->line.small) {
         for (int i = 0; i < NumListSegments; i++)
             if (!CollectSegment(pw, pline, ListSegments[i], pc))
-                return;
-        return;
+                return 0;
+        return 1;
     }
     for (int first = 0; first < NumListSegments; first += 64) {
         int n = NumListSegments - first < 64 ? NumListSegments - first : 64;
@@ -798,16 +843,20 @@ static void CollectFromList(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, COLLECT_
         pw->linetests += (unsigned long long)n;
         for (; bits != 0; bits &= bits - 1)
             if (!CollectSegment(pw, pline, ListSegments[first + __builtin_ctzll(bits)], pc))
-                return;
+                return 0;
     }
+    return 1;
 }
 
 static void Collect(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, COLLECT_TYPE* pc)
 {
-    if (ListLength > LIST_WALK_LENGTH)
+    if (ListLength > LIST_WALK_LENGTH) {
         CollectFromBvh(pw, pline, pc);
-    else
-        CollectFromList(pw, pline, pc);
+    } else {
+        /* A walk in list order cannot go on where it stopped. */
+        pc->thrifty = INT_MAX;
+        pc->resume = CollectFromList(pw, pline, pc) && !pc->cut ? NumSegments : RESUME_NONE;
+    }
 }
 
 /* Records of the list that the line splits, counted one by one until
@@ -1025,13 +1074,14 @@ static int CountLiveEntries(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_TYPE*
     return count;
 }
 
-/* The count of a list of crossings just collected, as far as limit
- * needs it and there are links for it. */
-static void LinkCollected(PIECE_TYPE* pp, const COLLECT_TYPE* pc)
+/* The counts of entries just collected, stored from entry first of the
+ * piece's list on, as far as limit needs them and there are links for
+ * them. */
+static void LinkCollected(PIECE_TYPE* pp, const COLLECT_TYPE* pc, int first, int limit)
 {
-    for (int i = 0; i < pc->stored && pp->counted + pp->pending < pc->limit; i++) {
-        if (ThreadsCounting ? !MarkPending(pp, i, pc->pcounts[i])
-                            : !LinkCounted((int)(pp - Pieces), i, pc->pcounts[i]))
+    for (int i = 0; i < pc->stored && pp->counted + pp->pending < limit; i++) {
+        if (ThreadsCounting ? !MarkPending(pp, first + i, pc->pcounts[i])
+                            : !LinkCounted((int)(pp - Pieces), first + i, pc->pcounts[i]))
             return;
     }
 }
@@ -1060,16 +1110,20 @@ static void LinkPending(int first)
  * same walk goes on counting without storing. */
 static int CountAfterCollecting(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_TYPE* pline, int limit)
 {
-    COLLECT_TYPE collect = {pw->pscratch, pw->pscratch + ListCapacity, ListCapacity, limit, 0, 0, 0};
+    COLLECT_TYPE collect = Collection(pw->pscratch, pw->pscratch + ListCapacity, ListCapacity, limit, 0);
     if (ThreadsCounting && pp->begin >= 0) {
         /* The list and the counts of its entries stay as they are. */
         collect.pentries = NULL;
         Collect(pw, pline, &collect);
         return collect.count;
     }
+    if (pp->begin == LIST_NONE)
+        collect.thrifty = FirstCrossings;
     Collect(pw, pline, &collect);
+    collect.cut = collect.resume != NumSegments;
     if (pp->begin == LIST_NONE) {
-        pp->begin = AllocateCrossings(collect.cut ? ListCapacity : collect.stored);
+        pp->room = collect.cut ? ListCapacity : collect.stored;
+        pp->begin = AllocateCrossings(pp->room);
         if (pp->begin < 0) {
             pp->begin = LIST_NO_ROOM;
             return CountOverList(pw, &pline->line, limit);
@@ -1079,8 +1133,26 @@ static int CountAfterCollecting(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_T
     memcpy(Crossings + pp->begin, collect.pentries, (size_t)collect.stored * sizeof(int));
     pp->live = collect.stored;
     pp->cut = collect.cut;
-    LinkCollected(pp, &collect);
+    pp->resume = collect.resume;
+    LinkCollected(pp, &collect, 0, limit);
     return collect.count;
+}
+
+/* Goes on with the walk of the hierarchy that cut the piece's list,
+ * from where its room ran out, into the room that its dead entries
+ * left: count, over the live entries, goes on to limit. The entries it
+ * holds stay, counted or not. */
+static int CountBeyondList(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_TYPE* pline, int count, int limit)
+{
+    COLLECT_TYPE collect = Collection(Crossings + pp->begin + pp->live, pw->pscratch + ListCapacity,
+                                      pp->room - pp->live, limit - count, pp->resume);
+    collect.thrifty = 0;
+    CollectFromBvh(pw, pline, &collect);
+    LinkCollected(pp, &collect, pp->live, limit);
+    pp->live += collect.stored;
+    pp->resume = collect.resume;
+    pp->cut = collect.resume < NumSegments;
+    return count + collect.count;
 }
 
 /* A count stays known for the rest of the list's choice: the levels
@@ -1112,6 +1184,8 @@ static int CountCandidate(WORKER_TYPE* pw, int position, int limit)
         count = CountLiveEntries(pw, pp, pline, limit);
         if (count >= limit || !pp->cut)
             return KeepCount(pp, count, limit);
+        if (pp->resume != RESUME_NONE && ListLength > LIST_WALK_LENGTH)
+            return KeepCount(pp, CountBeyondList(pw, pp, pline, count, limit), limit);
     }
     return KeepCount(pp, CountAfterCollecting(pw, pp, pline, limit), limit);
 }

@@ -18,6 +18,11 @@ void NotePartition(const LINESEG_TYPE* psplitter, const LINESEG_TYPE* pshorter);
  * A segment whose list finds no room is counted over the list instead. */
 extern int CrossingsPerRecord;
 
+/* Entries that a candidate's first list of crossings takes before its
+ * walk of the hierarchy stops at the count asked for; the walk goes on
+ * from there when a later count needs more. */
+extern int FirstCrossings;
+
 /* Links that selection may keep per record to carry counts from a list
  * to the lists below it; AllocateSelectionWork reserves them. Where
  * they run out, a count holds for its own list only. */

@@ -358,6 +358,29 @@ TEST_F(Selection, ListsOfCrossingsCutShortAreCollectedAgain)
     ASSERT_EQ(ResizeCompiledPool(kPoolRecords), 1);
 }
 
+TEST_F(Selection, WalksOfTheHierarchyGoOnWhereTheyStopped)
+{
+    // A first list of crossings that stops at the first crossing, or at
+    // the count asked for, or takes all it has room for; the walk goes on
+    // later from where it stopped, into room of one entry or of many.
+    int first = FirstCrossings, per_record = CrossingsPerRecord;
+    const std::string maps[] = {ReadFile(SourcePath("tests/data/freedoom/freedoom2-MAP10-crop900.lin")),
+                                ReadFile(SourcePath("tests/data/freedoom/freedoom1-E1M1-full.lin"))};
+    for (int room : {1, 48}) {
+        CrossingsPerRecord = room;
+        ASSERT_EQ(ResizeCompiledPool(kPoolRecords), 1);
+        for (int taken : {0, 1, 48}) {
+            SCOPED_TRACE(std::to_string(room) + " entries, the first " + std::to_string(taken));
+            FirstCrossings = taken;
+            for (const std::string& map : maps)
+                ExpectReferenceChoices(map);
+        }
+    }
+    FirstCrossings = first;
+    CrossingsPerRecord = per_record;
+    ASSERT_EQ(ResizeCompiledPool(kPoolRecords), 1);
+}
+
 TEST_F(Selection, CountsCarriedDownWithFewLinks)
 {
     // Counts go on from a list to the lists below it through links; with
