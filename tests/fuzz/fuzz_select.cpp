@@ -9,7 +9,8 @@
 //
 //   byte 0    0x80 | variant << 3 | regime: how coordinates are drawn
 //   byte 1    the second compile's settings: jobs, the list length
-//             threads start at, room for crossings per record
+//             threads start at, room for crossings per record, the
+//             entries a first list takes
 //   byte 2    vertices, 2 to 129
 //   then      two bytes a coordinate, x then y, for every vertex (eight
 //             bytes, a raw double, in the raw regime)
@@ -62,15 +63,19 @@ const int kDefaultParallel = 512;
 // or none, so that lists are cut and collected again.
 const int kCrossings[] = {kDefaultCrossings, 0, 1, 3};
 
+// Entries a first list of crossings takes before its walk stops at the
+// count asked for: as compiled, or none, so that walks go on the most.
+const int kDefaultFirst = 4;
+
 struct Settings {
-    int jobs, parallel, crossings;
+    int jobs, parallel, crossings, first;
 };
 
 Settings SecondCompile(uint8_t b)
 {
     static const int jobs[] = {2, 2, 3, 4};
     static const int parallel[] = {1, 2, 4, 8, 16, 32, 64, 512};
-    return {jobs[b & 3], parallel[(b >> 2) & 7], kCrossings[(b >> 5) & 3]};
+    return {jobs[b & 3], parallel[(b >> 2) & 7], kCrossings[(b >> 5) & 3], b & 0x80 ? 0 : kDefaultFirst};
 }
 
 // Reads the input from the front; zeros once it runs out.
@@ -318,6 +323,7 @@ Outcome Compile(const Settings& settings, bool checked)
     SetCrossings(settings.crossings);
     CompileJobs = settings.jobs;
     ParallelListLength = settings.parallel;
+    FirstCrossings = settings.first;
     size_t first_message = messages.size();
     orvantis::test::ChoiceCheck check;
     LINESEG_TYPE* root;
@@ -328,9 +334,10 @@ Outcome Compile(const Settings& settings, bool checked)
         root = CompileLineList();
     }
     if (!check.mismatches.empty()) {
-        std::fprintf(stderr, "jobs %d, threads from %d records, %d crossings a record: %zu of %d choices differ from "
-                     "the model's, the first at node %d\n",
-                     settings.jobs, settings.parallel, settings.crossings, check.mismatches.size(), check.nodes,
+        std::fprintf(stderr, "jobs %d, threads from %d records, %d crossings a record, %d first: %zu of %d choices "
+                     "differ from the model's, the first at node %d\n",
+                     settings.jobs, settings.parallel, settings.crossings, settings.first, check.mismatches.size(),
+                     check.nodes,
                      check.mismatches[0]);
         FUZZ_CHECK(check.mismatches.empty());
     }
@@ -377,7 +384,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The model costs the most on long lists: the compile on one thread
     // is held against it, the threaded one against that compile, and
     // only when they differ against the model too, to name the node.
-    Outcome alone = Compile({1, kDefaultParallel, kDefaultCrossings}, true);
+    Outcome alone = Compile({1, kDefaultParallel, kDefaultCrossings, kDefaultFirst}, true);
     // Threads on short lists and little room for crossings multiply the
     // work of a long chain, or of one that fills the pool: such a tree is
     // compiled once. Past 512 records, with room for one entry or none
@@ -388,8 +395,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         second.crossings = 3;
     Outcome threaded = Compile(second, false);
     if (threaded.whole != alone.whole || threaded.messages != alone.messages || threaded.pool != alone.pool) {
-        std::fprintf(stderr, "on %d threads (from %d records, %d crossings a record) the compile differs from the one "
-                     "on one thread\n", second.jobs, second.parallel, second.crossings);
+        std::fprintf(stderr, "on %d threads (from %d records, %d crossings a record, %d first) the compile differs "
+                     "from the one on one thread\n", second.jobs, second.parallel, second.crossings, second.first);
         Compile(second, true);
         FUZZ_CHECK(threaded.whole == alone.whole && threaded.messages == alone.messages && threaded.pool == alone.pool);
     }
