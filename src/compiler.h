@@ -23,6 +23,12 @@ extern int NodesPlaced;
  * pool. 0 when they cannot be had. */
 int AllocateSelectionWork(int records);
 
+/* Gives back the memory that the work arrays took in a compile, keeping
+ * room for them, so that saving a large tree does not add to it. 0 when
+ * the room cannot be had again: then no compile may run until
+ * AllocateSelectionWork succeeds. */
+int ReleaseSelectionWork(void);
+
 /* The compute steps of a compile, in the order CompileBSPTree calls them. */
 
 /* Copies the whole loaded pool into the compiled pool and relinks it,

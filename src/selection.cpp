@@ -110,10 +110,11 @@ typedef struct PIECE_TAG {
 /* A candidate whose count took in an entry, in the chain of the entry's
  * segment: when that segment's pieces change, its count is dropped. */
 typedef struct COUNTEDBY_TAG {
-    int slot;              /* the candidate, which split one piece of the segment */
+    int slot;              /* the candidate, which split one piece of the segment; -1 when the
+                              candidate has dropped the count, and the link waits in the chain
+                              to be given back */
     int segment;           /* the entry's */
-    int next, prev;        /* in the segment's chain, -1 at its end; prev is ~segment for the
-                              first; next links those given back */
+    int next;              /* in the segment's chain, -1 at its end; next links those given back */
 } COUNTEDBY_TYPE;
 
 enum { LIST_NONE = -1, LIST_NO_ROOM = -2 };
@@ -290,6 +291,12 @@ int AllocateSelectionWork(int records)
     CountedByCapacity = (int)links;
     ListStamp = 0;
     return 1;
+}
+
+/* Fresh blocks, which the system maps on first touch. */
+int ReleaseSelectionWork(void)
+{
+    return AllocateSelectionWork(WorkRecords);
 }
 
 /* Segments of the compile */
@@ -898,20 +905,15 @@ static int EntrySegment(int entry)
     return entry & ~ENTRY_PENDING;
 }
 
-static void UnlinkCounted(int n)
+static void GiveBackLink(int n)
 {
-    COUNTEDBY_TYPE* pn = &CountedBy[n];
-    if (pn->prev >= 0)
-        CountedBy[pn->prev].next = pn->next;
-    else
-        CountedByHead[~pn->prev] = pn->next;
-    if (pn->next >= 0)
-        CountedBy[pn->next].prev = pn->prev;
-    pn->next = FreeCountedBy;
+    CountedBy[n].next = FreeCountedBy;
     FreeCountedBy = n;
 }
 
-/* Every count of the piece dropped; its entries as they were. */
+/* Every count of the piece dropped; its entries as they were. Its links
+ * stay in their chains, dead, until a walk of the chain gives them
+ * back: the chains are singly linked, for a smaller link. */
 static void DropCounts(PIECE_TYPE* pp)
 {
     int* pentries;
@@ -920,10 +922,20 @@ static void DropCounts(PIECE_TYPE* pp)
     pentries = Crossings + pp->begin;
     for (int i = 0; i < pp->live; i++) {
         if (pentries[i] < 0)
-            UnlinkCounted(~pentries[i]);
+            CountedBy[~pentries[i]].slot = -1;
         pentries[i] = EntrySegment(pentries[i]);
     }
     pp->counted = pp->pending = 0;
+}
+
+/* A link to hand out, or -1. */
+static int TakeLink(void)
+{
+    int n = FreeCountedBy;
+    if (n < 0)
+        return CountedByUsed < CountedByCapacity ? CountedByUsed++ : -1;
+    FreeCountedBy = CountedBy[n].next;
+    return n;
 }
 
 /* Marks entry i of the piece counted by a worker thread, as one piece
@@ -937,7 +949,8 @@ static int MarkPending(PIECE_TYPE* pp, int i, int count)
     return 1;
 }
 
-/* The count of link n's entry dropped from its candidate. */
+/* The count of link n's entry dropped from its candidate; the caller
+ * takes the link out of its chain. */
 static void DropCounted(int n)
 {
     PIECE_TYPE* pp = &Pieces[CountedBy[n].slot];
@@ -949,7 +962,6 @@ static void DropCounted(int n)
         }
     }
     pp->counted--;
-    UnlinkCounted(n);
 }
 
 /* Marks entry i of the piece in slot counted, count pieces of the list
@@ -962,22 +974,13 @@ static int LinkCounted(int slot, int i, int count)
     int* pentries = Crossings + pp->begin;
     int segment = pentries[i];
     COUNTEDBY_TYPE* pn;
-    int n = FreeCountedBy;
-    if (count != 1)
-        return 0;
-    if (n >= 0)
-        FreeCountedBy = CountedBy[n].next;
-    else if (CountedByUsed < CountedByCapacity)
-        n = CountedByUsed++;
-    else
+    int n;
+    if (count != 1 || (n = TakeLink()) < 0)
         return 0;
     pn = &CountedBy[n];
     pn->slot = slot;
     pn->segment = segment;
-    pn->prev = ~segment;
     pn->next = CountedByHead[segment];
-    if (pn->next >= 0)
-        CountedBy[pn->next].prev = n;
     CountedByHead[segment] = n;
     pentries[i] = ~n;
     pp->counted++;
@@ -989,25 +992,34 @@ static int LinkCounted(int slot, int i, int count)
  * crossing again, as its count found it. */
 static void DropCountsWithin(int segment, double tstart, double tend)
 {
+    int* plink;
     int n;
     if (segment < 0)
         return;
-    n = CountedByHead[segment];
-    while (n >= 0) {
-        const PIECE_TYPE* pp = &Pieces[CountedBy[n].slot];
-        int next = CountedBy[n].next;
-        /* Every crossing counted lies within a whole segment. */
-        if (tstart == 0.0 && tend == 1.0) {
+    plink = &CountedByHead[segment];
+    while ((n = *plink) >= 0) {
+        int slot = CountedBy[n].slot;
+        int drop = 1;
+        if (slot < 0) {
+            /* dead: given back below */
+        } else if (tstart == 0.0 && tend == 1.0) {
+            /* Every crossing counted lies within a whole segment. */
             DropCounted(n);
         } else {
             LINETEST_TYPE test;
             double t;
-            TestSegment(&Workers[0], &Segments[pp->segment], segment, &test);
+            TestSegment(&Workers[0], &Segments[Pieces[slot].segment], segment, &test);
             t = CrossingParameter(&test);
-            if (tstart <= t && t <= tend)
+            drop = tstart <= t && t <= tend;
+            if (drop)
                 DropCounted(n);
         }
-        n = next;
+        if (drop) {
+            *plink = CountedBy[n].next;
+            GiveBackLink(n);
+        } else {
+            plink = &CountedBy[n].next;
+        }
     }
 }
 

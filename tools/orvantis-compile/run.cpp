@@ -266,6 +266,8 @@ int Run(const Options& options)
     const auto stop = std::chrono::steady_clock::now();
     if (code != kWritten)
         return code;
+    // Nothing compiles after this; the tree's text takes the room.
+    ReleaseSelectionWork();
     if ((code = Save(options)) != kWritten || (code = SavePictures(options)) != kWritten)
         return code;
     if (options.stats)
