@@ -340,6 +340,18 @@ TEST_F(Selection, OneListAfterAnother)
     }
 }
 
+TEST_F(Selection, CompilesAgainAfterItsWorkIsGivenBack)
+{
+    ASSERT_EQ(ReadText(ReadFile(SourcePath("tests/data/freedoom/freedoom1-E1M1-full.lin"))), READ_LOADED);
+    ASSERT_NE(CompileLineList(), nullptr);
+    std::vector<std::vector<long long>> first = TreeImage();
+    ASSERT_EQ(ReleaseSelectionWork(), 1);
+    ChoiceCheck check;
+    ASSERT_NE(CompileCheckingEveryChoice(&check), nullptr);
+    EXPECT_TRUE(check.mismatches.empty()) << DescribeCheck(check);
+    EXPECT_TRUE(TreeImage() == first);
+}
+
 TEST_F(Selection, ListsOfCrossingsCutShortAreCollectedAgain)
 {
     // With room for a few entries per record, most lists are cut and
