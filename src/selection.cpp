@@ -1000,26 +1000,23 @@ static void DropCountsWithin(int segment, double tstart, double tend)
     while ((n = *plink) >= 0) {
         int slot = CountedBy[n].slot;
         int drop = 1;
-        if (slot < 0) {
-            /* dead: given back below */
-        } else if (tstart == 0.0 && tend == 1.0) {
-            /* Every crossing counted lies within a whole segment. */
-            DropCounted(n);
-        } else {
+        /* Every crossing counted lies within a whole segment; a dead
+         * link goes back too. */
+        if (slot >= 0 && !(tstart == 0.0 && tend == 1.0)) {
             LINETEST_TYPE test;
             double t;
             TestSegment(&Workers[0], &Segments[Pieces[slot].segment], segment, &test);
             t = CrossingParameter(&test);
             drop = tstart <= t && t <= tend;
-            if (drop)
-                DropCounted(n);
         }
-        if (drop) {
-            *plink = CountedBy[n].next;
-            GiveBackLink(n);
-        } else {
+        if (!drop) {
             plink = &CountedBy[n].next;
+            continue;
         }
+        if (slot >= 0)
+            DropCounted(n);
+        *plink = CountedBy[n].next;
+        GiveBackLink(n);
     }
 }
 
