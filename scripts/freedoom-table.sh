@@ -34,21 +34,31 @@ work=$(mktemp -d)
 out=
 trap 'rm -rf "$work"; [ -z "$out" ] || rm -f "$out"' EXIT
 
-now_ns() { date +%s%N; }
-ms_since() { echo $((($(now_ns) - $1) / 1000000)); }
 version_of() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo unknown; }
 stat_of() { sed -n "s/^$1: *\([0-9.]*\).*/\1/p" "$work/stats"; }
+
+# least_ms LOG CMD...: runs CMD three times, its output to LOG, and prints
+# the least wall time of a whole run in milliseconds, to a tenth, so that
+# one slow start does not make a small map's figure. Fails as CMD fails.
+least_ms() {
+  local log=$1 best= start us
+  shift
+  for _ in 1 2 3; do
+    start=${EPOCHREALTIME/./}
+    "$@" >"$log" 2>&1 || return 1
+    us=$((${EPOCHREALTIME/./} - start))
+    if [ -z "$best" ] || [ "$us" -lt "$best" ]; then best=$us; fi
+  done
+  printf '%d.%d\n' $((best / 1000)) $((best % 1000 / 100))
+}
 
 # glbsp_run_ms WAD WHAT: builds WAD's nodes (no REJECT) into nodes.wad and
 # prints the milliseconds the whole run took; a failure names WHAT.
 glbsp_run_ms() {
-  local start
-  start=$(now_ns)
-  glbsp -q -xr -xp "$1" -o "$work/nodes.wad" >"$work/glbsp.log" 2>&1 || {
+  least_ms "$work/glbsp.log" glbsp -q -xr -xp "$1" -o "$work/nodes.wad" || {
     echo "freedoom-table: $2: glbsp failed: $(tail -n 5 "$work/glbsp.log")" >&2
     return 1
   }
-  ms_since "$start"
 }
 
 rows=()
@@ -57,12 +67,10 @@ for wad in freedoom1 freedoom2; do
     echo "== $wad $map" >&2
     "$import" "$wads/$wad.wad" "$map" -o "$work"
 
-    start=$(now_ns)
-    "$compile" --pool auto --stats "$work/$map.lin" "$work/$map.txt" >"$work/stats" 2>"$work/compile.log" || {
-      echo "freedoom-table: $wad $map: orvantis-compile failed: $(cat "$work/compile.log")" >&2
+    run_ms=$(least_ms "$work/stats" "$compile" --pool auto --stats "$work/$map.lin" "$work/$map.txt") || {
+      echo "freedoom-table: $wad $map: orvantis-compile failed: $(cat "$work/stats")" >&2
       exit 1
     }
-    run_ms=$(ms_since "$start")
 
     python3 "$root/scripts/wad-map.py" extract "$wads/$wad.wad" "$map" "$work/map.wad"
     glbsp_ms=$(glbsp_run_ms "$work/map.wad" "$wad $map")
@@ -99,8 +107,8 @@ out=$(mktemp "$root/docs/.freedoom-table.XXXXXX")
   echo "| ORVANTIS depth | nodes on the longest path from the root to a leaf (\`--stats\`) |"
   echo "| glBSP depth | nodes on the longest path from the root to a subsector in its NODES lump |"
   echo "| ORVANTIS compile ms | the compile alone, as \`--stats\` reports it, with the default \`--jobs\` (one thread a processor) |"
-  echo "| ORVANTIS run ms | the whole \`orvantis-compile --pool auto --stats\` process: read, compile, save |"
-  echo "| glBSP run ms | the whole \`glbsp -q -xr -xp\` process on a PWAD of the map alone: read, GL and normal nodes, BLOCKMAP, save (no REJECT) |"
+  echo "| ORVANTIS run ms | the whole \`orvantis-compile --pool auto --stats\` process: read, compile, save; the least of three runs |"
+  echo "| glBSP run ms | the whole \`glbsp -q -xr -xp\` process on a PWAD of the map alone: read, GL and normal nodes, BLOCKMAP, save (no REJECT); the least of three runs |"
   echo "| glBSP walls ms | the same on the walls ORVANTIS compiles, each segment a one-sided line (\`scripts/wad-map.py from-lin\`) |"
   echo
   echo "| Map | Linedefs | ORVANTIS splits | glBSP splits | ORVANTIS depth | glBSP depth | ORVANTIS compile ms | ORVANTIS run ms | glBSP run ms | glBSP walls ms |"
