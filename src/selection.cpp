@@ -94,10 +94,9 @@ typedef struct PIECE_TAG {
     int segment;           /* index in Segments, or -1 */
     int begin;             /* its list of crossings in Crossings, or LIST_NONE, LIST_NO_ROOM */
     int live;              /* entries of the list not yet found dead */
-    int cut;               /* the list was cut at ListCapacity: crossings beyond it may count */
-    int room;              /* entries its place in Crossings holds */
     int resume;            /* the first position in BvhOrder whose crossings the list has not
-                              taken in, or RESUME_NONE */
+                              taken in: NumSegments when it is whole, RESUME_NONE when it was
+                              cut in list order. A cut list has ListCapacity entries of room */
     int next;              /* another piece of the same segment in the list, or -1 */
     int counted;           /* entries of the list of crossings counted, each splitting one
                               piece of the list: they hold ~link, their link in CountedBy */
@@ -388,8 +387,6 @@ static void RegisterPiece(int slot, const LINESEG_TYPE* precord, int segment)
     pp->segment = segment;
     pp->begin = LIST_NONE;
     pp->live = 0;
-    pp->cut = 0;
-    pp->room = 0;
     pp->resume = RESUME_NONE;
     pp->next = -1;
     pp->counted = pp->pending = 0;
@@ -542,6 +539,12 @@ static int AllocateCrossings(int entries)
 
 static int EntrySegment(int entry);
 
+/* Crossings beyond the piece's list may count. */
+static int ListCut(const PIECE_TYPE* pp)
+{
+    return pp->resume != NumSegments;
+}
+
 /* A piece split off a record takes over what the record had, and its
  * own copy of the record's list of crossings, none of it counted: what
  * the record has dropped is dead below where it was dropped, so for the
@@ -553,7 +556,7 @@ static void InheritPiece(int slot, int parent)
     pp->next = -1;
     pp->counted = pp->pending = 0;
     if (pp->begin >= 0) {
-        int begin = AllocateCrossings(pp->room = pp->cut ? ListCapacity : pp->live);
+        int begin = AllocateCrossings(ListCut(pp) ? ListCapacity : pp->live);
         if (begin < 0) {
             pp->begin = LIST_NO_ROOM;
             return;
@@ -1131,8 +1134,7 @@ static int CountAfterCollecting(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_T
     Collect(pw, pline, &collect);
     collect.cut = collect.resume != NumSegments;
     if (pp->begin == LIST_NONE) {
-        pp->room = collect.cut ? ListCapacity : collect.stored;
-        pp->begin = AllocateCrossings(pp->room);
+        pp->begin = AllocateCrossings(collect.cut ? ListCapacity : collect.stored);
         if (pp->begin < 0) {
             pp->begin = LIST_NO_ROOM;
             return CountOverList(pw, &pline->line, limit);
@@ -1141,7 +1143,6 @@ static int CountAfterCollecting(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_T
     DropCounts(pp);
     memcpy(Crossings + pp->begin, collect.pentries, (size_t)collect.stored * sizeof(int));
     pp->live = collect.stored;
-    pp->cut = collect.cut;
     pp->resume = collect.resume;
     LinkCollected(pp, &collect, 0, limit);
     return collect.count;
@@ -1154,13 +1155,12 @@ static int CountAfterCollecting(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_T
 static int CountBeyondList(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_TYPE* pline, int count, int limit)
 {
     COLLECT_TYPE collect = Collection(Crossings + pp->begin + pp->live, pw->pscratch + ListCapacity,
-                                      pp->room - pp->live, limit - count, pp->resume);
+                                      ListCapacity - pp->live, limit - count, pp->resume);
     collect.thrifty = 0;
     CollectFromBvh(pw, pline, &collect);
     LinkCollected(pp, &collect, pp->live, limit);
     pp->live += collect.stored;
     pp->resume = collect.resume;
-    pp->cut = collect.resume < NumSegments;
     return count + collect.count;
 }
 
@@ -1191,7 +1191,7 @@ static int CountCandidate(WORKER_TYPE* pw, int position, int limit)
     }
     if (pp->begin >= 0) {
         count = CountLiveEntries(pw, pp, pline, limit);
-        if (count >= limit || !pp->cut)
+        if (count >= limit || !ListCut(pp))
             return KeepCount(pp, count, limit);
         if (pp->resume != RESUME_NONE && ListLength > LIST_WALK_LENGTH)
             return KeepCount(pp, CountBeyondList(pw, pp, pline, count, limit), limit);

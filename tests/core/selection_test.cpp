@@ -55,16 +55,26 @@ protected:
         jobs_ = CompileJobs;
         parallel_ = ParallelListLength;
         work_ = ParallelWork;
+        first_ = FirstCrossings;
+        crossings_ = CrossingsPerRecord;
+        links_ = CountedLinksPerRecord;
     }
     void TearDown() override
     {
         CompileJobs = jobs_;
         ParallelListLength = parallel_;
         ParallelWork = work_;
+        FirstCrossings = first_;
+        // The work arrays take room for these when they are made.
+        if (CrossingsPerRecord != crossings_ || CountedLinksPerRecord != links_) {
+            CrossingsPerRecord = crossings_;
+            CountedLinksPerRecord = links_;
+            ASSERT_EQ(ResizeCompiledPool(kPoolRecords), 1);
+        }
     }
 
 private:
-    int jobs_ = 1, parallel_ = 0, work_ = 0;
+    int jobs_ = 1, parallel_ = 0, work_ = 0, first_ = 0, crossings_ = 0, links_ = 0;
 };
 
 // The compiled pool as it would be saved: slots, links as slots, every
@@ -357,7 +367,6 @@ TEST_F(Selection, ListsOfCrossingsCutShortAreCollectedAgain)
     // With room for a few entries per record, most lists are cut and
     // collected again as their entries die; with none, every count
     // walks the list or the hierarchy.
-    int per_record = CrossingsPerRecord;
     for (int room : {0, 1, 3}) {
         SCOPED_TRACE(room);
         CrossingsPerRecord = room;
@@ -366,8 +375,6 @@ TEST_F(Selection, ListsOfCrossingsCutShortAreCollectedAgain)
         ExpectReferenceChoices(RandomLines(150, 32, 0.2, 0.0, 300));
         ExpectReferenceChoices(ReadFile(SourcePath("tests/data/freedoom/freedoom2-MAP10-crop900.lin")));
     }
-    CrossingsPerRecord = per_record;
-    ASSERT_EQ(ResizeCompiledPool(kPoolRecords), 1);
 }
 
 TEST_F(Selection, WalksOfTheHierarchyGoOnWhereTheyStopped)
@@ -375,7 +382,6 @@ TEST_F(Selection, WalksOfTheHierarchyGoOnWhereTheyStopped)
     // A first list of crossings that stops at the first crossing, or at
     // the count asked for, or takes all it has room for; the walk goes on
     // later from where it stopped, into room of one entry or of many.
-    int first = FirstCrossings, per_record = CrossingsPerRecord;
     const std::string maps[] = {ReadFile(SourcePath("tests/data/freedoom/freedoom2-MAP10-crop900.lin")),
                                 ReadFile(SourcePath("tests/data/freedoom/freedoom1-E1M1-full.lin"))};
     for (int room : {1, 48}) {
@@ -388,9 +394,6 @@ TEST_F(Selection, WalksOfTheHierarchyGoOnWhereTheyStopped)
                 ExpectReferenceChoices(map);
         }
     }
-    FirstCrossings = first;
-    CrossingsPerRecord = per_record;
-    ASSERT_EQ(ResizeCompiledPool(kPoolRecords), 1);
 }
 
 TEST_F(Selection, CountsCarriedDownWithFewLinks)
@@ -398,7 +401,6 @@ TEST_F(Selection, CountsCarriedDownWithFewLinks)
     // Counts go on from a list to the lists below it through links; with
     // none, or so few that they run out at once, each count holds for its
     // own list only. Repeated walls make counts of two on one segment.
-    int per_record = CountedLinksPerRecord;
     for (int links : {0, 1, 4}) {
         SCOPED_TRACE(links);
         CountedLinksPerRecord = links;
@@ -407,8 +409,6 @@ TEST_F(Selection, CountsCarriedDownWithFewLinks)
         ExpectReferenceChoices(RandomLines(150, 33, 1.0, 0.0, 60));
         ExpectReferenceChoices(ReadFile(SourcePath("tests/data/freedoom/freedoom2-MAP10-crop900.lin")));
     }
-    CountedLinksPerRecord = per_record;
-    ASSERT_EQ(ResizeCompiledPool(kPoolRecords), 1);
 }
 
 }  // namespace
