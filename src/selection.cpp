@@ -63,7 +63,7 @@
 
 int CrossingsPerRecord = 48;
 int FirstCrossings = 4;
-int CountedLinksPerRecord = 15;
+int CountedLinksPerRecord = 22;
 int ParallelListLength = 512;
 int ParallelWork = 4000000;
 unsigned long long SelectionLineTests = 0;
@@ -99,7 +99,8 @@ typedef struct PIECE_TAG {
                               cut in list order. A cut list has ListCapacity entries of room */
     int next;              /* another piece of the same segment in the list, or -1 */
     int counted;           /* entries of the list of crossings counted, each splitting one
-                              piece of the list: they hold ~link, their link in CountedBy */
+                              piece of the list: ENTRY_COUNTED set, linked into their
+                              segment's chain */
     int pending;           /* entries that a worker thread counted, ENTRY_PENDING set */
     unsigned countstamp;   /* ListStamp when the two below were found */
     int least;             /* the count over the list is at least this */
@@ -107,12 +108,13 @@ typedef struct PIECE_TAG {
 } PIECE_TYPE;
 
 /* A candidate whose count took in an entry, in the chain of the entry's
- * segment: when that segment's pieces change, its count is dropped. */
+ * segment: when that segment's pieces change, its count is dropped. The
+ * link is live while the candidate's entry for the segment is counted;
+ * once the candidate drops its counts, it waits in the chain, dead,
+ * to be given back. A candidate's list holds a segment once, so a dead
+ * link and a live one of the same candidate in a chain drop one count. */
 typedef struct COUNTEDBY_TAG {
-    int slot;              /* the candidate, which split one piece of the segment; -1 when the
-                              candidate has dropped the count, and the link waits in the chain
-                              to be given back */
-    int segment;           /* the entry's */
+    int slot;              /* the candidate, which split one piece of the segment */
     int next;              /* in the segment's chain, -1 at its end; next links those given back */
 } COUNTEDBY_TYPE;
 
@@ -125,6 +127,7 @@ enum { LIST_NONE = -1, LIST_NO_ROOM = -2 };
 /* Worker threads do not link: an entry a thread counts is marked, and
  * linked when the round is over. Segments stay far below it. */
 #define ENTRY_PENDING 0x40000000
+#define ENTRY_COUNTED INT_MIN
 
 /* One record of the list being chosen from, in list order. */
 typedef struct LISTRECORD_TAG {
@@ -903,9 +906,7 @@ static int CountOverList(WORKER_TYPE* pw, const SPLITLINE_TYPE* pline, int limit
 /* The segment of an entry, whatever marks it holds. */
 static int EntrySegment(int entry)
 {
-    if (entry < 0)
-        return CountedBy[~entry].segment;
-    return entry & ~ENTRY_PENDING;
+    return entry & ~(ENTRY_COUNTED | ENTRY_PENDING);
 }
 
 static void GiveBackLink(int n)
@@ -923,11 +924,8 @@ static void DropCounts(PIECE_TYPE* pp)
     if (pp->counted == 0 && pp->pending == 0)
         return;
     pentries = Crossings + pp->begin;
-    for (int i = 0; i < pp->live; i++) {
-        if (pentries[i] < 0)
-            CountedBy[~pentries[i]].slot = -1;
+    for (int i = 0; i < pp->live; i++)
         pentries[i] = EntrySegment(pentries[i]);
-    }
     pp->counted = pp->pending = 0;
 }
 
@@ -952,19 +950,21 @@ static int MarkPending(PIECE_TYPE* pp, int i, int count)
     return 1;
 }
 
-/* The count of link n's entry dropped from its candidate; the caller
- * takes the link out of its chain. */
-static void DropCounted(int n)
+/* The count of the entry for segment dropped from the candidate in
+ * slot, if it holds one; the caller takes the link out of its chain. */
+static void DropCounted(int slot, int segment)
 {
-    PIECE_TYPE* pp = &Pieces[CountedBy[n].slot];
+    PIECE_TYPE* pp = &Pieces[slot];
     int* pentries = Crossings + pp->begin;
+    if (pp->counted == 0)
+        return;
     for (int i = 0; i < pp->live; i++) {
-        if (pentries[i] == ~n) {
-            pentries[i] = CountedBy[n].segment;
-            break;
+        if (pentries[i] == (segment | ENTRY_COUNTED)) {
+            pentries[i] = segment;
+            pp->counted--;
+            return;
         }
     }
-    pp->counted--;
 }
 
 /* Marks entry i of the piece in slot counted, count pieces of the list
@@ -982,10 +982,9 @@ static int LinkCounted(int slot, int i, int count)
         return 0;
     pn = &CountedBy[n];
     pn->slot = slot;
-    pn->segment = segment;
     pn->next = CountedByHead[segment];
     CountedByHead[segment] = n;
-    pentries[i] = ~n;
+    pentries[i] = segment | ENTRY_COUNTED;
     pp->counted++;
     return 1;
 }
@@ -1002,22 +1001,18 @@ static void DropCountsWithin(int segment, double tstart, double tend)
     plink = &CountedByHead[segment];
     while ((n = *plink) >= 0) {
         int slot = CountedBy[n].slot;
-        int drop = 1;
-        /* Every crossing counted lies within a whole segment; a dead
-         * link goes back too. */
-        if (slot >= 0 && !(tstart == 0.0 && tend == 1.0)) {
+        /* Every crossing counted lies within a whole segment. */
+        if (!(tstart == 0.0 && tend == 1.0)) {
             LINETEST_TYPE test;
             double t;
             TestSegment(&Workers[0], &Segments[Pieces[slot].segment], segment, &test);
             t = CrossingParameter(&test);
-            drop = tstart <= t && t <= tend;
+            if (!(tstart <= t && t <= tend)) {
+                plink = &CountedBy[n].next;
+                continue;
+            }
         }
-        if (!drop) {
-            plink = &CountedBy[n].next;
-            continue;
-        }
-        if (slot >= 0)
-            DropCounted(n);
+        DropCounted(slot, segment);
         *plink = CountedBy[n].next;
         GiveBackLink(n);
     }
