@@ -11,8 +11,8 @@
  * candidate drops it, and a losing candidate usually stops after its
  * first entry or two. A list holds at most ListCapacity entries. The
  * walk of the hierarchy that collects it goes in one order, stops once
- * the count asked for is reached (past the first FirstCrossings
- * entries), and goes on from where it stopped when a later count needs
+ * the count asked for is reached and it has taken in FirstCrossings
+ * entries, and goes on from where it stopped when a later count needs
  * more, into the room that dead entries left; a list cut in the walk of
  * a short list is collected again, from the list at hand.
  *
@@ -1146,12 +1146,14 @@ static int CountAfterCollecting(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_T
 /* Goes on with the walk of the hierarchy that cut the piece's list,
  * from where its room ran out, into the room that its dead entries
  * left: count, over the live entries, goes on to limit. The entries it
- * holds stay, counted or not. */
+ * holds stay, counted or not. A walk costs most on its way down to
+ * where it stopped, so it takes in a few entries more than the count
+ * needs, for the lists below. */
 static int CountBeyondList(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_TYPE* pline, int count, int limit)
 {
     COLLECT_TYPE collect = Collection(Crossings + pp->begin + pp->live, pw->pscratch + ListCapacity,
                                       ListCapacity - pp->live, limit - count, pp->resume);
-    collect.thrifty = 0;
+    collect.thrifty = FirstCrossings;
     CollectFromBvh(pw, pline, &collect);
     LinkCollected(pp, &collect, pp->live, limit);
     pp->live += collect.stored;

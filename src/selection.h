@@ -18,9 +18,10 @@ void NotePartition(const LINESEG_TYPE* psplitter, const LINESEG_TYPE* pshorter);
  * A segment whose list finds no room is counted over the list instead. */
 extern int CrossingsPerRecord;
 
-/* Entries that a candidate's first list of crossings takes before its
- * walk of the hierarchy stops at the count asked for; the walk goes on
- * from there when a later count needs more. */
+/* Entries that each walk of the hierarchy for a candidate's list of
+ * crossings takes in, room allowing, before it stops at the count asked
+ * for: the first walk, and each that goes on from where the last one
+ * stopped when a later count needs more. */
 extern int FirstCrossings;
 
 /* Links that selection may keep per record to carry counts from a list
