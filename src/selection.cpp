@@ -72,10 +72,11 @@ unsigned long long SelectionEntryChecks = 0;
 /* Work arrays */
 
 /* One segment of the compile: the start and end vertex that some loaded
- * record names. Its pieces share its line. */
+ * record names. Its pieces share its line. 64 bytes, one cache line, for
+ * the walks that test segments at random. */
 typedef struct SEGMENT_TAG {
-    SPLITLINE_TYPE line;   /* the segment as a splitter */
-    double px, py, qx, qy; /* its end points, as a record */
+    SPLITLINE_TYPE line;   /* the segment as a splitter, from its start point */
+    double qx, qy;         /* its end point */
     double cull;           /* a box whose side values all lie beyond this holds no crossing */
 } SEGMENT_TYPE;
 
@@ -267,9 +268,10 @@ int AllocateSelectionWork(int records)
         offsets[i] = at;
         at += (sizes[i] + 63) / 64 * 64;
     }
-    ZeroedWork = calloc(at > 0 ? at : 1, 1);
+    /* Aligned to 64 bytes, so that a segment takes one cache line. */
+    ZeroedWork = calloc(at + 64, 1);
     if (ZeroedWork != NULL) {
-        char* pbase = (char*)ZeroedWork;
+        char* pbase = (char*)(((uintptr_t)ZeroedWork + 63) & ~(uintptr_t)63);
         Segments = (SEGMENT_TYPE*)(pbase + offsets[0]);
         InList = (INLIST_TYPE*)(pbase + offsets[1]);
         Pieces = (PIECE_TYPE*)(pbase + offsets[2]);
@@ -374,8 +376,6 @@ static void AddSegment(const LINESEG_TYPE* precord, double largest)
         return;
     ps = &Segments[segment];
     SplitterLine(precord, &ps->line);
-    ps->px = pvertexlist[precord->startvertex].x;
-    ps->py = pvertexlist[precord->startvertex].y;
     ps->qx = pvertexlist[precord->endvertex].x;
     ps->qy = pvertexlist[precord->endvertex].y;
     ps->cull = CullMargin(&ps->line, largest);
@@ -443,7 +443,7 @@ static void StartSelection(void)
 static double CentreOnAxis(int segment, int axis)
 {
     const SEGMENT_TYPE* ps = &Segments[segment];
-    return axis == 0 ? ps->px + ps->qx : ps->py + ps->qy;
+    return axis == 0 ? ps->line.sx + ps->qx : ps->line.sy + ps->qy;
 }
 
 static int BuildBvhNode(int first, int count)
@@ -456,14 +456,14 @@ static int BuildBvhNode(int first, int count)
     pn->end = first + count;
     for (int i = first; i < first + count; i++) {
         const SEGMENT_TYPE* ps = &Segments[BvhOrder[i]];
-        pn->minx = Least(pn->minx, Least(ps->px, ps->qx));
-        pn->maxx = Greatest(pn->maxx, Greatest(ps->px, ps->qx));
-        pn->miny = Least(pn->miny, Least(ps->py, ps->qy));
-        pn->maxy = Greatest(pn->maxy, Greatest(ps->py, ps->qy));
-        cminx = Least(cminx, ps->px + ps->qx);
-        cmaxx = Greatest(cmaxx, ps->px + ps->qx);
-        cminy = Least(cminy, ps->py + ps->qy);
-        cmaxy = Greatest(cmaxy, ps->py + ps->qy);
+        pn->minx = Least(pn->minx, Least(ps->line.sx, ps->qx));
+        pn->maxx = Greatest(pn->maxx, Greatest(ps->line.sx, ps->qx));
+        pn->miny = Least(pn->miny, Least(ps->line.sy, ps->qy));
+        pn->maxy = Greatest(pn->maxy, Greatest(ps->line.sy, ps->qy));
+        cminx = Least(cminx, ps->line.sx + ps->qx);
+        cmaxx = Greatest(cmaxx, ps->line.sx + ps->qx);
+        cminy = Least(cminy, ps->line.sy + ps->qy);
+        cmaxy = Greatest(cmaxy, ps->line.sy + ps->qy);
     }
     if (count <= BVH_LEAF) {
         pn->first = first;
@@ -635,16 +635,16 @@ static int GatherList(LINESEG_TYPE* plineseghead)
             const SEGMENT_TYPE* ps = &Segments[s];
             if (NumListSegments < LIST_WALK_LENGTH) {
                 ListSegments[NumListSegments] = s;
-                ListPX[NumListSegments] = ps->px;
-                ListPY[NumListSegments] = ps->py;
+                ListPX[NumListSegments] = ps->line.sx;
+                ListPY[NumListSegments] = ps->line.sy;
                 ListQX[NumListSegments] = ps->qx;
                 ListQY[NumListSegments] = ps->qy;
                 NumListSegments++;
             }
-            ListMinX = Least(ListMinX, Least(ps->px, ps->qx));
-            ListMaxX = Greatest(ListMaxX, Greatest(ps->px, ps->qx));
-            ListMinY = Least(ListMinY, Least(ps->py, ps->qy));
-            ListMaxY = Greatest(ListMaxY, Greatest(ps->py, ps->qy));
+            ListMinX = Least(ListMinX, Least(ps->line.sx, ps->qx));
+            ListMaxX = Greatest(ListMaxX, Greatest(ps->line.sx, ps->qx));
+            ListMinY = Least(ListMinY, Least(ps->line.sy, ps->qy));
+            ListMaxY = Greatest(ListMaxY, Greatest(ps->line.sy, ps->qy));
             pin->stamp = ListStamp;
             pin->head = pl->slot;
             pin->tstart = p->tstart;
@@ -674,9 +674,9 @@ static void TestSegment(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, int segment,
     const SEGMENT_TYPE* ps = &Segments[segment];
     pw->linetests++;
     if (pline->line.small)
-        TestPointsFast(&pline->line, ps->px, ps->py, ps->qx, ps->qy, ptest);
+        TestPointsFast(&pline->line, ps->line.sx, ps->line.sy, ps->qx, ps->qy, ptest);
     else
-        TestPointsExact(&pline->line, ps->px, ps->py, ps->qx, ps->qy, ptest);
+        TestPointsExact(&pline->line, ps->line.sx, ps->line.sy, ps->qx, ps->qy, ptest);
 }
 
 /* Pieces of the list whose range holds t. */
