@@ -1127,9 +1127,9 @@ static int CountAfterCollecting(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_T
     if (pp->begin == LIST_NONE)
         collect.thrifty = FirstCrossings;
     Collect(pw, pline, &collect);
-    collect.cut = collect.resume != NumSegments;
+    pp->resume = collect.resume;
     if (pp->begin == LIST_NONE) {
-        pp->begin = AllocateCrossings(collect.cut ? ListCapacity : collect.stored);
+        pp->begin = AllocateCrossings(ListCut(pp) ? ListCapacity : collect.stored);
         if (pp->begin < 0) {
             pp->begin = LIST_NO_ROOM;
             return CountOverList(pw, &pline->line, limit);
@@ -1138,7 +1138,6 @@ static int CountAfterCollecting(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_T
     DropCounts(pp);
     memcpy(Crossings + pp->begin, collect.pentries, (size_t)collect.stored * sizeof(int));
     pp->live = collect.stored;
-    pp->resume = collect.resume;
     LinkCollected(pp, &collect, 0, limit);
     return collect.count;
 }
