@@ -54,6 +54,12 @@ void StartWindow()
 struct Size {
     int width, height;
 };
+// Each step of a visible compile draws every splitter placed so far,
+// each clipped by a walk from the root, so its work grows as the cube of
+// the pieces: a star of 40 crossing lines (820 pieces) takes 11 s under
+// the sanitizers. Past this many pieces only the plain compile runs.
+const int kVisibleNodes = 500;
+
 const Size kSizes[] = {{342, 296}, {0, 0}, {1, 1}, {1, 296}, {342, 1}, {2, 2}, {640, 7}, {9, 480}};
 
 bool SameDouble(double a, double b)
@@ -104,6 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (loaded) {
         LINESEG_TYPE* plain = Compile(0);
         int nodes = NumCompiledLinesegs;
+        if (nodes > kVisibleNodes) {
+            orvantis::platform::observe_gdi(nullptr);
+            return 0;
+        }
         std::vector<LINESEG_TYPE> tree(pCompiledLinesegs, pCompiledLinesegs + nodes);
         LINESEG_TYPE* visible = Compile(1);
         FUZZ_CHECK(visible == plain && NumCompiledLinesegs == nodes);
