@@ -68,7 +68,7 @@ static LINESEG_TYPE* SplitLineseg(LINESEG_TYPE* precord, double t)
 /* Sorts one record of the list into the front or back list, splitting
  * it when the splitter's line crosses it. 0 when the pool is full. */
 static int PartitionLineseg(LINESEG_TYPE* prootline, const SPLITLINE_TYPE* pline, LINESEG_TYPE* pcurrentline,
-                            SIDELIST_TYPE* pfrontlines, SIDELIST_TYPE* pbacklines)
+                            int position, SIDELIST_TYPE* pfrontlines, SIDELIST_TYPE* pbacklines)
 {
     LINETEST_TYPE test;
     TestAgainstLine(pline, pcurrentline, &test);
@@ -80,6 +80,7 @@ static int PartitionLineseg(LINESEG_TYPE* prootline, const SPLITLINE_TYPE* pline
         LINESEG_TYPE* psplitline = SplitLineseg(pcurrentline, CrossingParameter(&test));
         if (psplitline == NULL)
             return 0;
+        NoteSplit(position);
         if (test.numer < 0) {
             PushLineseg(pfrontlines, pcurrentline);
             PushLineseg(pbacklines, psplitline);
@@ -103,9 +104,9 @@ LINESEG_TYPE* BuildBSPTree(LINESEG_TYPE* plineseghead, LINESEG_TYPE* prootline, 
     LINESEG_TYPE* pcurrentline = plineseghead;
     SPLITLINE_TYPE line;
     SplitterLine(prootline, &line);
-    while (pcurrentline != NULL) {
+    for (int position = 0; pcurrentline != NULL; position++) {
         LINESEG_TYPE* pnextlineseg = pcurrentline->pnextlineseg;
-        if (pcurrentline != prootline && !PartitionLineseg(prootline, &line, pcurrentline, &front, &back))
+        if (pcurrentline != prootline && !PartitionLineseg(prootline, &line, pcurrentline, position, &front, &back))
             return NULL;
         pcurrentline = pnextlineseg;
     }

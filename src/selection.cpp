@@ -87,21 +87,23 @@ typedef struct INLIST_TAG {
     double tstart, tend;   /* that piece's range */
 } INLIST_TYPE;
 
-/* What selection knows of the record in one slot of the compiled pool. */
+/* What selection knows of the record in one slot of the compiled pool.
+ * Gathering a list reads the first six fields of each of its records,
+ * so they come first, most often within one cache line. */
 typedef struct PIECE_TAG {
     unsigned generation;   /* Generation when this was set */
     int startvertex;       /* the record's segment when this was set */
     int endvertex;
     int segment;           /* index in Segments, or -1 */
+    int next;              /* another piece of the same segment in the list, or -1 */
+    int counted;           /* entries of the list of crossings counted, each splitting one
+                              piece of the list: ENTRY_COUNTED set, linked into their
+                              segment's chain */
     int begin;             /* its list of crossings in Crossings, or LIST_NONE, LIST_NO_ROOM */
     int live;              /* entries of the list not yet found dead */
     int resume;            /* the first position in BvhOrder whose crossings the list has not
                               taken in: NumSegments when it is whole, RESUME_NONE when it was
                               cut in list order. A cut list has ListCapacity entries of room */
-    int next;              /* another piece of the same segment in the list, or -1 */
-    int counted;           /* entries of the list of crossings counted, each splitting one
-                              piece of the list: ENTRY_COUNTED set, linked into their
-                              segment's chain */
     int pending;           /* entries that a worker thread counted, ENTRY_PENDING set */
     unsigned countstamp;   /* ListStamp when the two below were found */
     int least;             /* the count over the list is at least this */
@@ -135,9 +137,11 @@ typedef struct LISTRECORD_TAG {
     LINESEG_TYPE* precord;
     double tend;           /* the record's tend when chosen from: partitioning changes it when it splits */
     int slot;              /* in the compiled pool, or -1 */
-    int candidate;         /* 0 when an earlier record of the list has the same segment */
-    int least;             /* a candidate's count over the list is at least this */
 } LISTRECORD_TYPE;
+
+/* ListLeast of a record that is no candidate: an earlier record of the
+ * list has the same segment. Above every limit of a count. */
+#define LEAST_NONE INT_MAX
 
 /* The hash table from start and end vertex to segment. */
 typedef struct SEGMENTKEY_TAG {
@@ -175,6 +179,9 @@ static SEGMENT_TYPE* Segments = NULL;
 static INLIST_TYPE* InList = NULL;
 static PIECE_TYPE* Pieces = NULL;
 static LISTRECORD_TYPE* ListRecords = NULL;
+/* For each record of ListRecords, its count over the list is at least
+ * this. Apart, since every level of the choice reads it all. */
+static int* ListLeast = NULL;
 static SEGMENTKEY_TYPE* SegmentKeys = NULL;
 static unsigned SegmentKeySize = 0; /* a power of two, over twice the loaded records */
 static BVHNODE_TYPE* BvhNodes = NULL;
@@ -196,6 +203,8 @@ static int NumBvhNodes = 0;
 static unsigned Generation = 0;  /* one per compile; 0 when none started */
 static unsigned ListStamp = 0;   /* one per list chosen from */
 static int SeenSlots = 0;        /* slots below it were there at the last call, or registered */
+static int* SplitPositions = NULL; /* where the last partition split the list, in list order */
+static int NumSplitPositions = 0;
 static int ListLength = 0;       /* records in ListRecords */
 static double ListMinX, ListMinY, ListMaxX, ListMaxY; /* the box of the list's whole segments */
 static int ListKnown = 0;        /* ListRecords holds the list of the last call of this compile */
@@ -220,6 +229,8 @@ static void FreeSelectionWork(void)
     InList = NULL;
     Pieces = NULL;
     ListRecords = NULL;
+    ListLeast = NULL;
+    SplitPositions = NULL;
     SegmentKeys = NULL;
     BvhNodes = NULL;
     BvhOrder = NULL;
@@ -259,12 +270,13 @@ int AllocateSelectionWork(int records)
      * CountedBy are not zero-filled, and only the parts a compile uses
      * are ever touched. */
     size_t at = 0;
-    size_t offsets[8];
-    const size_t sizes[8] = {(size_t)records * sizeof(SEGMENT_TYPE),    (size_t)records * sizeof(INLIST_TYPE),
+    size_t offsets[10];
+    const size_t sizes[10] = {(size_t)records * sizeof(SEGMENT_TYPE),    (size_t)records * sizeof(INLIST_TYPE),
                              (size_t)records * sizeof(PIECE_TYPE),      (size_t)records * sizeof(LISTRECORD_TYPE),
                              size * sizeof(SEGMENTKEY_TYPE),            2 * (size_t)records * sizeof(BVHNODE_TYPE),
+                             (size_t)records * sizeof(int),             (size_t)records * sizeof(int),
                              (size_t)records * sizeof(int),             (size_t)records * sizeof(int)};
-    for (int i = 0; i < 8; i++) {
+    for (int i = 0; i < 10; i++) {
         offsets[i] = at;
         at += (sizes[i] + 63) / 64 * 64;
     }
@@ -280,6 +292,8 @@ int AllocateSelectionWork(int records)
         BvhNodes = (BVHNODE_TYPE*)(pbase + offsets[5]);
         BvhOrder = (int*)(pbase + offsets[6]);
         CountedByHead = (int*)(pbase + offsets[7]);
+        ListLeast = (int*)(pbase + offsets[8]);
+        SplitPositions = (int*)(pbase + offsets[9]);
     }
     Crossings = (int*)malloc((size_t)(entries > 0 ? entries : 1) * sizeof(int));
     CountedBy = (COUNTEDBY_TYPE*)malloc((size_t)(links > 0 ? links : 1) * sizeof(COUNTEDBY_TYPE));
@@ -432,6 +446,7 @@ static void StartSelection(void)
     FreeCountedBy = -1;
     CrossingsUsed.store(0);
     SeenSlots = NumCompiledLinesegs;
+    NumSplitPositions = 0;
     ListKnown = 0;
 }
 
@@ -571,6 +586,12 @@ static void InheritPiece(int slot, int parent)
     }
 }
 
+void NoteSplit(int position)
+{
+    if (NumSplitPositions < WorkRecords)
+        SplitPositions[NumSplitPositions++] = position;
+}
+
 /* The records that the last partition split have shorter pieces now,
  * and their other parts took the new slots in the order of the list. A
  * slot that does not fit that is left to PieceSegment. */
@@ -578,10 +599,13 @@ static void RegisterNewPieces(void)
 {
     int next = SeenSlots;
     if (ListKnown) {
-        for (int i = 0; i < ListLength && next < NumCompiledLinesegs && next < WorkRecords; i++) {
-            const LISTRECORD_TYPE* pl = &ListRecords[i];
-            const LINESEG_TYPE* pparent = pl->precord;
-            const LINESEG_TYPE* ppiece = &pCompiledLinesegs[next];
+        for (int k = 0; k < NumSplitPositions && next < NumCompiledLinesegs && next < WorkRecords; k++) {
+            const LISTRECORD_TYPE* pl;
+            const LINESEG_TYPE *pparent, *ppiece = &pCompiledLinesegs[next];
+            if (SplitPositions[k] >= ListLength)
+                continue;
+            pl = &ListRecords[SplitPositions[k]];
+            pparent = pl->precord;
             if (pparent->tend == pl->tend)
                 continue;
             if (pl->slot >= 0 && Pieces[pl->slot].generation == Generation &&
@@ -591,6 +615,7 @@ static void RegisterNewPieces(void)
             next++;
         }
     }
+    NumSplitPositions = 0;
     SeenSlots = NumCompiledLinesegs;
 }
 
@@ -616,35 +641,38 @@ static int GatherList(LINESEG_TYPE* plineseghead)
     ListMinX = ListMinY = INFINITY;
     ListMaxX = ListMaxY = -INFINITY;
     for (LINESEG_TYPE* p = plineseghead; p != NULL && n < WorkRecords; p = p->pnextlineseg) {
-        LISTRECORD_TYPE* pl = &ListRecords[n++];
+        LISTRECORD_TYPE* pl = &ListRecords[n];
+        int* pleast = &ListLeast[n++];
         INLIST_TYPE* pin;
         int s;
         pl->precord = p;
         pl->tend = p->tend;
         pl->slot = SlotOf(p);
-        pl->candidate = 1;
-        pl->least = 0;
+        *pleast = 0;
         s = pl->slot >= 0 ? PieceSegment(pl->slot, p) : -1;
         if (s < 0) {
             known = 0;
             continue;
         }
         pin = &InList[s];
-        pl->least = Pieces[pl->slot].counted;
+        *pleast = Pieces[pl->slot].counted;
         if (pin->stamp != ListStamp) {
-            const SEGMENT_TYPE* ps = &Segments[s];
+            /* The segment's end points, from the vertices that the
+             * partition just read, not from its line in Segments. */
+            const VERTEX_TYPE* ps = &pvertexlist[p->startvertex];
+            const VERTEX_TYPE* pq = &pvertexlist[p->endvertex];
             if (NumListSegments < LIST_WALK_LENGTH) {
                 ListSegments[NumListSegments] = s;
-                ListPX[NumListSegments] = ps->line.sx;
-                ListPY[NumListSegments] = ps->line.sy;
-                ListQX[NumListSegments] = ps->qx;
-                ListQY[NumListSegments] = ps->qy;
+                ListPX[NumListSegments] = ps->x;
+                ListPY[NumListSegments] = ps->y;
+                ListQX[NumListSegments] = pq->x;
+                ListQY[NumListSegments] = pq->y;
                 NumListSegments++;
             }
-            ListMinX = Least(ListMinX, Least(ps->line.sx, ps->qx));
-            ListMaxX = Greatest(ListMaxX, Greatest(ps->line.sx, ps->qx));
-            ListMinY = Least(ListMinY, Least(ps->line.sy, ps->qy));
-            ListMaxY = Greatest(ListMaxY, Greatest(ps->line.sy, ps->qy));
+            ListMinX = Least(ListMinX, Least(ps->x, pq->x));
+            ListMaxX = Greatest(ListMaxX, Greatest(ps->x, pq->x));
+            ListMinY = Least(ListMinY, Least(ps->y, pq->y));
+            ListMaxY = Greatest(ListMaxY, Greatest(ps->y, pq->y));
             pin->stamp = ListStamp;
             pin->head = pl->slot;
             pin->tstart = p->tstart;
@@ -654,7 +682,7 @@ static int GatherList(LINESEG_TYPE* plineseghead)
             /* Another piece of a segment already in the list: it has
              * the same count, and the earlier one wins. */
             int head = pin->head >= 0 ? pin->head : ~pin->head;
-            pl->candidate = 0;
+            *pleast = LEAST_NONE;
             Pieces[pl->slot].next = Pieces[head].next;
             Pieces[head].next = pl->slot;
             pin->head = ~head;
@@ -1099,7 +1127,7 @@ static void LinkPending(int first)
     for (int i = first; i < ListLength; i++) {
         PIECE_TYPE* pp = &Pieces[ListRecords[i].slot];
         int* pentries;
-        if (!ListRecords[i].candidate || pp->pending == 0)
+        if (ListLeast[i] == LEAST_NONE || pp->pending == 0)
             continue;
         pentries = Crossings + pp->begin;
         for (int j = 0; j < pp->live && pp->pending > 0; j++) {
@@ -1232,12 +1260,10 @@ static void CountCandidates(WORKER_TYPE* pw)
             int count;
             if (i >= ListLength || (bestcount == LevelFloor && i > bestposition))
                 return;
-            if (!ListRecords[i].candidate)
-                continue;
             limit = i < bestposition ? bestcount + 1 : bestcount;
-            if (ListRecords[i].least >= limit)
+            if (ListLeast[i] >= limit)
                 continue;
-            count = ListRecords[i].least = CountCandidate(pw, i, (int)limit);
+            count = ListLeast[i] = CountCandidate(pw, i, (int)limit);
             if (count < limit)
                 LowerBestChoice(((unsigned long long)count << 32) | (unsigned)i);
         }
@@ -1286,9 +1312,9 @@ static int CountAlone(int from, int to, int floor, int* pbest, int* pbestpositio
     int i;
     for (i = from; i < to && *pbest > floor; i++) {
         int count;
-        if (!ListRecords[i].candidate || ListRecords[i].least >= *pbest)
+        if (ListLeast[i] >= *pbest)
             continue;
-        count = ListRecords[i].least = CountCandidate(&Workers[0], i, *pbest);
+        count = ListLeast[i] = CountCandidate(&Workers[0], i, *pbest);
         if (count < *pbest) {
             *pbest = count;
             *pbestposition = i;

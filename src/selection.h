@@ -9,6 +9,10 @@
  * records of the list; the one nearest the head among equal ones. */
 LINESEG_TYPE* ChooseSplitter(LINESEG_TYPE* plineseghead);
 
+/* Tells selection that partitioning split the record at position (from
+ * 0, in list order) of the list it chose from last. */
+void NoteSplit(int position);
+
 /* Tells selection that partitioning sorted a list around psplitter, the
  * shorter of the two lists it made being pshorter. */
 void NotePartition(const LINESEG_TYPE* psplitter, const LINESEG_TYPE* pshorter);
