@@ -642,9 +642,14 @@ static int GatherList(LINESEG_TYPE* plineseghead)
     ListMaxX = ListMaxY = -INFINITY;
     for (LINESEG_TYPE* p = plineseghead; p != NULL && n < WorkRecords; p = p->pnextlineseg) {
         LISTRECORD_TYPE* pl = &ListRecords[n];
+        int nextslot = p->pnextlineseg != NULL ? SlotOf(p->pnextlineseg) : -1;
         int* pleast = &ListLeast[n++];
         INLIST_TYPE* pin;
         int s;
+        if (nextslot >= 0) {
+            PrefetchRecord(p->pnextlineseg);
+            PrefetchRecord(&Pieces[nextslot]);
+        }
         pl->precord = p;
         pl->tend = p->tend;
         pl->slot = SlotOf(p);
