@@ -106,8 +106,6 @@ LINESEG_TYPE* BuildBSPTree(LINESEG_TYPE* plineseghead, LINESEG_TYPE* prootline, 
     SplitterLine(prootline, &line);
     for (int position = 0; pcurrentline != NULL; position++) {
         LINESEG_TYPE* pnextlineseg = pcurrentline->pnextlineseg;
-        if (pnextlineseg != NULL)
-            PrefetchRecord(pnextlineseg);
         if (pcurrentline != prootline && !PartitionLineseg(prootline, &line, pcurrentline, position, &front, &back))
             return NULL;
         pcurrentline = pnextlineseg;

@@ -13,18 +13,6 @@ extern VERTEX_TYPE* pvertexlist;
 extern LINESEG_TYPE* plineseglist;
 extern LINESEG_TYPE* pCompiledLinesegs;
 
-/* Asks for the cache line of a record that a walk of a list is about to
- * reach: lists of a large compile reach all over the pools, and the
- * walk's own loads wait on one another. */
-static inline void PrefetchRecord(const void* precord)
-{
-#ifdef __GNUC__
-    __builtin_prefetch(precord);
-#else
-    (void)precord;
-#endif
-}
-
 /* Records in each pool: MAX_NUM_VERTICES and MAX_NUM_LINESEGS unless
  * set before the pools are allocated. The compiled pool may be made
  * larger again between compiles (ResizeCompiledPool). */

@@ -631,52 +631,23 @@ static int PieceSegment(int slot, const LINESEG_TYPE* precord)
     return pp->segment;
 }
 
-/* How far ahead of the record at hand gathering asks for a record's
- * piece; half as far, for its segment's place in InList. */
-#define GATHER_AHEAD 8
-
-/* The list's chain, walked first into ListRecords: then the pieces and
- * segments of the records ahead can be asked for while each record is
- * looked at, rather than each miss waiting for the one before. */
-static int CopyChain(LINESEG_TYPE* plineseghead)
-{
-    int n = 0;
-    for (LINESEG_TYPE* p = plineseghead; p != NULL && n < WorkRecords; p = p->pnextlineseg) {
-        LISTRECORD_TYPE* pl = &ListRecords[n++];
-        pl->precord = p;
-        pl->tend = p->tend;
-        pl->slot = SlotOf(p);
-    }
-    return n;
-}
-
-static void PrefetchAhead(int i, int n)
-{
-    if (i + GATHER_AHEAD < n && ListRecords[i + GATHER_AHEAD].slot >= 0)
-        PrefetchRecord(&Pieces[ListRecords[i + GATHER_AHEAD].slot]);
-    if (i + GATHER_AHEAD / 2 < n && ListRecords[i + GATHER_AHEAD / 2].slot >= 0) {
-        int s = Pieces[ListRecords[i + GATHER_AHEAD / 2].slot].segment;
-        if (s >= 0 && s < NumSegments)
-            PrefetchRecord(&InList[s]);
-    }
-}
-
 /* Copies the list into ListRecords and marks where each segment's
  * pieces are. 0 when a record is none of the compile's pieces. */
 static int GatherList(LINESEG_TYPE* plineseghead)
 {
-    int n = CopyChain(plineseghead), known = 1;
+    int n = 0, known = 1;
     NextListStamp();
     NumListSegments = 0;
     ListMinX = ListMinY = INFINITY;
     ListMaxX = ListMaxY = -INFINITY;
-    for (int i = 0; i < n; i++) {
-        const LISTRECORD_TYPE* pl = &ListRecords[i];
-        const LINESEG_TYPE* p = pl->precord;
-        int* pleast = &ListLeast[i];
+    for (LINESEG_TYPE* p = plineseghead; p != NULL && n < WorkRecords; p = p->pnextlineseg) {
+        LISTRECORD_TYPE* pl = &ListRecords[n];
+        int* pleast = &ListLeast[n++];
         INLIST_TYPE* pin;
         int s;
-        PrefetchAhead(i, n);
+        pl->precord = p;
+        pl->tend = p->tend;
+        pl->slot = SlotOf(p);
         *pleast = 0;
         s = pl->slot >= 0 ? PieceSegment(pl->slot, p) : -1;
         if (s < 0) {
