@@ -592,9 +592,10 @@ void NoteSplit(int position)
         SplitPositions[NumSplitPositions++] = position;
 }
 
-/* The records that the last partition split have shorter pieces now,
- * and their other parts took the new slots in the order of the list. A
- * slot that does not fit that is left to PieceSegment. */
+/* The records that the last partition split, at the positions it named,
+ * have shorter pieces now, and their other parts took the new slots in
+ * the order of the list. A slot that does not fit that is left to
+ * PieceSegment. */
 static void RegisterNewPieces(void)
 {
     int next = SeenSlots;
