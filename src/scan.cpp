@@ -263,18 +263,19 @@ static int AppendExponent(char* text, int n, long long e)
 #define EXACT_DIGITS 15
 #define EXACT_POWER 22
 
-static int ExactDecimalValue(const NUMBER_TYPE* pnum, long long e, double* pvalue)
-{
-    static const double powers[EXACT_POWER + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+static const double ExactPowers[EXACT_POWER + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+static int ExactDecimalValue(const NUMBER_TYPE* pnum, long long e, double* pvalue)
+{
     long long m = 0;
     if (FLT_EVAL_METHOD != 0 || pnum->sticky || pnum->ndigits > EXACT_DIGITS || e < -EXACT_POWER ||
         e > EXACT_POWER)
         return 0;
     for (int i = 0; i < pnum->ndigits; i++)
         m = m * 10 + (pnum->digits[i] - '0');
-    *pvalue = e < 0 ? (double)m / powers[-e] : (double)m * powers[e];
+    *pvalue = e < 0 ? (double)m / ExactPowers[-e] : (double)m * ExactPowers[e];
     return 1;
 }
 
@@ -335,11 +336,54 @@ static int ScanMantissa(SCANNER_TYPE* pscan, NUMBER_TYPE* pnum, int c, int hex, 
     return sawdigit;
 }
 
+/* Most numbers of a line list are plain decimals, whole in the chunk,
+ * of at most EXACT_DIGITS significant digits and no exponent: read in
+ * place, to the value that ExactDecimalValue gives the same digits. 0,
+ * with nothing consumed, for any other text, which the full reading
+ * takes; c, the first character, was just taken from the chunk. */
+static int ScanPlainDecimal(SCANNER_TYPE* pscan, int c, int negative, double* pvalue)
+{
+    const char* p = pscan->chunk + pscan->next - 1;
+    const char* end = pscan->chunk + pscan->length;
+    unsigned long long m = 0;
+    int digits = 0, significant = 0, fraction = 0, point = 0;
+    if (FLT_EVAL_METHOD != 0 || c == EOF)
+        return 0;
+    for (; p < end; p++) {
+        int ch = (unsigned char)*p;
+        if (IsDigit(ch)) {
+            m = m * 10 + (unsigned)(ch - '0');
+            digits++;
+            significant += m != 0;
+            fraction += point;
+        } else if (ch == '.' && !point) {
+            point = 1;
+        } else {
+            break;
+        }
+    }
+    /* A number that may go on in the next chunk, has an exponent, is
+     * hexadecimal or has a second point is left to the full reading. */
+    if (p == end || digits == 0 || significant > EXACT_DIGITS || fraction > EXACT_POWER || *p == '.' ||
+        Lower((unsigned char)*p) == 'e' || Lower((unsigned char)*p) == 'x')
+        return 0;
+    pscan->next = (size_t)(p - pscan->chunk);
+    if (m == 0)
+        *pvalue = 0.0;
+    else
+        *pvalue = fraction > 0 ? (double)m / ExactPowers[fraction] : (double)m;
+    if (negative)
+        *pvalue = -*pvalue;
+    return 1;
+}
+
 static int ScanPositional(SCANNER_TYPE* pscan, int c, int negative, double* pvalue)
 {
     NUMBER_TYPE num; /* the digits are not cleared: only ndigits of them are read */
     int hex = 0;
     int sawdigit = 0;
+    if (ScanPlainDecimal(pscan, c, negative, pvalue))
+        return SCAN_CONVERTED;
     num.ndigits = 0;
     num.sticky = 0;
     num.intdigits = 0;

@@ -58,6 +58,11 @@ TEST(ScanDouble, ReadsTheLongestPrefixOfANumber)
         {"007", SCAN_CONVERTED, 7.0, ""},
         {"0.000000000000000000000000000000000000001e39", SCAN_CONVERTED, 1.0, ""},
         {"2147483647,0", SCAN_CONVERTED, 2147483647.0, ",0"},
+        {"1.2.3", SCAN_CONVERTED, 1.2, ".3"},
+        {"10x,", SCAN_CONVERTED, 10.0, "x,"},
+        {"-000.000,", SCAN_CONVERTED, -0.0, ","},
+        {"0.0000000000000000000001,", SCAN_CONVERTED, 1e-22, ","},
+        {"123456789012345.5,", SCAN_CONVERTED, 123456789012345.5, ","},
         // Beginnings of a number stay consumed and convert nothing.
         {"1e,", SCAN_NO_MATCH, 0, ","},
         {"1e+x", SCAN_NO_MATCH, 0, "x"},
