@@ -267,6 +267,13 @@ static const double ExactPowers[EXACT_POWER + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,
                                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+/* m times ten to the e, for m of at most EXACT_DIGITS digits and e
+ * within EXACT_POWER either side: rounded once. */
+static double ExactScaled(long long m, long long e)
+{
+    return e < 0 ? (double)m / ExactPowers[-e] : (double)m * ExactPowers[e];
+}
+
 static int ExactDecimalValue(const NUMBER_TYPE* pnum, long long e, double* pvalue)
 {
     long long m = 0;
@@ -275,7 +282,7 @@ static int ExactDecimalValue(const NUMBER_TYPE* pnum, long long e, double* pvalu
         return 0;
     for (int i = 0; i < pnum->ndigits; i++)
         m = m * 10 + (pnum->digits[i] - '0');
-    *pvalue = e < 0 ? (double)m / ExactPowers[-e] : (double)m * ExactPowers[e];
+    *pvalue = ExactScaled(m, e);
     return 1;
 }
 
@@ -345,7 +352,7 @@ static int ScanPlainDecimal(SCANNER_TYPE* pscan, int c, int negative, double* pv
 {
     const char* p = pscan->chunk + pscan->next - 1;
     const char* end = pscan->chunk + pscan->length;
-    unsigned long long m = 0;
+    unsigned long long m = 0; /* wraps only in a number left to the full reading */
     int digits = 0, significant = 0, fraction = 0, point = 0;
     if (FLT_EVAL_METHOD != 0 || c == EOF)
         return 0;
@@ -368,10 +375,7 @@ static int ScanPlainDecimal(SCANNER_TYPE* pscan, int c, int negative, double* pv
         Lower((unsigned char)*p) == 'e' || Lower((unsigned char)*p) == 'x')
         return 0;
     pscan->next = (size_t)(p - pscan->chunk);
-    if (m == 0)
-        *pvalue = 0.0;
-    else
-        *pvalue = fraction > 0 ? (double)m / ExactPowers[fraction] : (double)m;
+    *pvalue = ExactScaled((long long)m, -fraction);
     if (negative)
         *pvalue = -*pvalue;
     return 1;
