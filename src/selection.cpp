@@ -63,7 +63,7 @@
 
 int CrossingsPerRecord = 48;
 int FirstCrossings = 4;
-int CountedLinksPerRecord = 22;
+int CountedLinksPerRecord = 28;
 int ParallelListLength = 512;
 int ParallelWork = 4000000;
 unsigned long long SelectionLineTests = 0;
@@ -136,26 +136,26 @@ enum { LIST_NONE = -1, LIST_NO_ROOM = -2 };
 typedef struct LISTRECORD_TAG {
     LINESEG_TYPE* precord;
     double tend;           /* the record's tend when chosen from: partitioning changes it when it splits */
-    int slot;              /* in the compiled pool, or -1 */
 } LISTRECORD_TYPE;
 
 /* ListLeast of a record that is no candidate: an earlier record of the
  * list has the same segment. Above every limit of a count. */
 #define LEAST_NONE INT_MAX
 
-/* The hash table from start and end vertex to segment. */
+/* The hash table from start and end vertex to segment, emptied for
+ * each compile: segment -1 marks a free key. */
 typedef struct SEGMENTKEY_TAG {
     int startvertex;
     int endvertex;
     int segment;
-    unsigned generation;
 } SEGMENTKEY_TYPE;
 
-/* A node of the hierarchy: the box of its segments; a leaf when count
- * is not 0 (BvhOrder[first] on), else its children are the next node
- * and node first. */
+/* A node of the hierarchy: the box of its segments, widened to floats
+ * (half the size of doubles, and a larger box only culls less); a leaf
+ * when count is not 0 (BvhOrder[first] on), else its children are the
+ * next node and node first. */
 typedef struct BVHNODE_TAG {
-    double minx, miny, maxx, maxy;
+    float minx, miny, maxx, maxy;
     int first;
     int count;
     int end;               /* one past the last position in BvhOrder of its segments */
@@ -340,7 +340,7 @@ static int FindSegment(const LINESEG_TYPE* precord, int create)
 {
     unsigned h = HashVertices(precord->startvertex, precord->endvertex) & (SegmentKeySize - 1);
     SEGMENTKEY_TYPE* pkey;
-    while ((pkey = &SegmentKeys[h])->generation == Generation) {
+    while ((pkey = &SegmentKeys[h])->segment >= 0) {
         if (pkey->startvertex == precord->startvertex && pkey->endvertex == precord->endvertex)
             return pkey->segment;
         h = (h + 1) & (SegmentKeySize - 1);
@@ -349,7 +349,6 @@ static int FindSegment(const LINESEG_TYPE* precord, int create)
      * take are counted over their lists. */
     if (!create || (unsigned)NumSegments >= SegmentKeySize / 2)
         return -1;
-    pkey->generation = Generation;
     pkey->startvertex = precord->startvertex;
     pkey->endvertex = precord->endvertex;
     pkey->segment = NumSegments;
@@ -427,9 +426,9 @@ static void StartSelection(void)
     if (Generation == 0) {
         for (int i = 0; i < WorkRecords; i++)
             Pieces[i].generation = 0;
-        memset(SegmentKeys, 0, SegmentKeySize * sizeof(SEGMENTKEY_TYPE));
         Generation = 1;
     }
+    memset(SegmentKeys, 0xff, SegmentKeySize * sizeof(SEGMENTKEY_TYPE));
     NumSegments = 0;
     for (int k = 0; k < numlinesegs && k < WorkRecords; k++) {
         const LINESEG_TYPE* precord = &pCompiledLinesegs[k];
@@ -461,25 +460,42 @@ static double CentreOnAxis(int segment, int axis)
     return axis == 0 ? ps->line.sx + ps->qx : ps->line.sy + ps->qy;
 }
 
+/* The float nearest below or above d, which the model keeps within a
+ * float's range. */
+static float FloatBelow(double d)
+{
+    float f = (float)d;
+    return (double)f > d ? nextafterf(f, -INFINITY) : f;
+}
+
+static float FloatAbove(double d)
+{
+    float f = (float)d;
+    return (double)f < d ? nextafterf(f, INFINITY) : f;
+}
+
 static int BuildBvhNode(int first, int count)
 {
     int node = NumBvhNodes++;
     BVHNODE_TYPE* pn = &BvhNodes[node];
+    double minx = INFINITY, miny = INFINITY, maxx = -INFINITY, maxy = -INFINITY;
     double cminx = INFINITY, cminy = INFINITY, cmaxx = -INFINITY, cmaxy = -INFINITY;
-    pn->minx = pn->miny = INFINITY;
-    pn->maxx = pn->maxy = -INFINITY;
     pn->end = first + count;
     for (int i = first; i < first + count; i++) {
         const SEGMENT_TYPE* ps = &Segments[BvhOrder[i]];
-        pn->minx = Least(pn->minx, Least(ps->line.sx, ps->qx));
-        pn->maxx = Greatest(pn->maxx, Greatest(ps->line.sx, ps->qx));
-        pn->miny = Least(pn->miny, Least(ps->line.sy, ps->qy));
-        pn->maxy = Greatest(pn->maxy, Greatest(ps->line.sy, ps->qy));
+        minx = Least(minx, Least(ps->line.sx, ps->qx));
+        maxx = Greatest(maxx, Greatest(ps->line.sx, ps->qx));
+        miny = Least(miny, Least(ps->line.sy, ps->qy));
+        maxy = Greatest(maxy, Greatest(ps->line.sy, ps->qy));
         cminx = Least(cminx, ps->line.sx + ps->qx);
         cmaxx = Greatest(cmaxx, ps->line.sx + ps->qx);
         cminy = Least(cminy, ps->line.sy + ps->qy);
         cmaxy = Greatest(cmaxy, ps->line.sy + ps->qy);
     }
+    pn->minx = FloatBelow(minx);
+    pn->miny = FloatBelow(miny);
+    pn->maxx = FloatAbove(maxx);
+    pn->maxy = FloatAbove(maxy);
     if (count <= BVH_LEAF) {
         pn->first = first;
         pn->count = count;
@@ -546,6 +562,12 @@ static int SlotOf(const LINESEG_TYPE* precord)
     return (int)((at - base) / sizeof(LINESEG_TYPE));
 }
 
+/* The slot of a record of a list whose records are all pieces. */
+static int ListSlot(const LISTRECORD_TYPE* pl)
+{
+    return (int)(pl->precord - pCompiledLinesegs);
+}
+
 /* Room for entries in Crossings, or -1. Each slot takes room once, at
  * most ListCapacity, so there is always room in a compile that goes
  * as partitioning makes it. */
@@ -609,10 +631,11 @@ static void RegisterNewPieces(void)
             pparent = pl->precord;
             if (pparent->tend == pl->tend)
                 continue;
-            if (pl->slot >= 0 && Pieces[pl->slot].generation == Generation &&
+            int slot = SlotOf(pparent);
+            if (slot >= 0 && Pieces[slot].generation == Generation &&
                 ppiece->startvertex == pparent->startvertex && ppiece->endvertex == pparent->endvertex &&
                 ppiece->tstart == pparent->tend && ppiece->tend == pl->tend)
-                InheritPiece(next, pl->slot);
+                InheritPiece(next, slot);
             next++;
         }
     }
@@ -645,18 +668,17 @@ static int GatherList(LINESEG_TYPE* plineseghead)
         LISTRECORD_TYPE* pl = &ListRecords[n];
         int* pleast = &ListLeast[n++];
         INLIST_TYPE* pin;
-        int s;
+        int slot = SlotOf(p), s;
         pl->precord = p;
         pl->tend = p->tend;
-        pl->slot = SlotOf(p);
         *pleast = 0;
-        s = pl->slot >= 0 ? PieceSegment(pl->slot, p) : -1;
+        s = slot >= 0 ? PieceSegment(slot, p) : -1;
         if (s < 0) {
             known = 0;
             continue;
         }
         pin = &InList[s];
-        *pleast = Pieces[pl->slot].counted;
+        *pleast = Pieces[slot].counted;
         if (pin->stamp != ListStamp) {
             /* The segment's end points, from the vertices that the
              * partition just read, not from its line in Segments. */
@@ -675,17 +697,17 @@ static int GatherList(LINESEG_TYPE* plineseghead)
             ListMinY = Least(ListMinY, Least(ps->y, pq->y));
             ListMaxY = Greatest(ListMaxY, Greatest(ps->y, pq->y));
             pin->stamp = ListStamp;
-            pin->head = pl->slot;
+            pin->head = slot;
             pin->tstart = p->tstart;
             pin->tend = p->tend;
-            Pieces[pl->slot].next = -1;
+            Pieces[slot].next = -1;
         } else {
             /* Another piece of a segment already in the list: it has
              * the same count, and the earlier one wins. */
             int head = pin->head >= 0 ? pin->head : ~pin->head;
             *pleast = LEAST_NONE;
-            Pieces[pl->slot].next = Pieces[head].next;
-            Pieces[head].next = pl->slot;
+            Pieces[slot].next = Pieces[head].next;
+            Pieces[head].next = slot;
             pin->head = ~head;
         }
     }
@@ -1126,7 +1148,7 @@ static void LinkCollected(PIECE_TYPE* pp, const COLLECT_TYPE* pc, int first, int
 static void LinkPending(int first)
 {
     for (int i = first; i < ListLength; i++) {
-        PIECE_TYPE* pp = &Pieces[ListRecords[i].slot];
+        PIECE_TYPE* pp = &Pieces[ListSlot(&ListRecords[i])];
         int* pentries;
         if (ListLeast[i] == LEAST_NONE || pp->pending == 0)
             continue;
@@ -1135,7 +1157,7 @@ static void LinkPending(int first)
             if (pentries[j] >= ENTRY_PENDING) {
                 pentries[j] &= ~ENTRY_PENDING;
                 pp->pending--;
-                LinkCounted(ListRecords[i].slot, j, 1);
+                LinkCounted((int)(pp - Pieces), j, 1);
             }
         }
     }
@@ -1203,7 +1225,7 @@ static int KeepCount(PIECE_TYPE* pp, int count, int limit)
 static int CountCandidate(WORKER_TYPE* pw, int position, int limit)
 {
     const LISTRECORD_TYPE* pl = &ListRecords[position];
-    PIECE_TYPE* pp = &Pieces[pl->slot];
+    PIECE_TYPE* pp = &Pieces[ListSlot(pl)];
     const SEGMENT_TYPE* pline = &Segments[pp->segment];
     int count;
     if (pp->begin == LIST_NO_ROOM)

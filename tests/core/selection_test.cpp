@@ -257,6 +257,30 @@ std::string NearParallelFans(int n, double scale)
     return ListOf(points, segments);
 }
 
+// A list long enough to be walked through the hierarchy, where a vertical
+// line at x = 0.6999999999 crosses the top end of a segment that reaches
+// x = 0.7, the edge of its box: 0.7 lies between two floats, and the box
+// must take the one beyond it. The horizontal walls before that line
+// split it once; so does the segment, so the line must not win with 0.
+// side -1 mirrors the list, for the other edge.
+std::string LineAtABoxEdge(double side)
+{
+    std::vector<Point> points;
+    std::vector<std::pair<int, int>> segments;
+    auto segment = [&](double x0, double y0, double x1, double y1) {
+        points.push_back({side * x0, y0});
+        points.push_back({side * x1, y1});
+        segments.push_back({(int)points.size() - 2, (int)points.size() - 1});
+    };
+    for (int i = 0; i < 3; i++)
+        segment(-10.0 - i, -3.0, -10.5 - i, -3.0);
+    segment(0.6999999999, -10.0, 0.6999999999, 10.0);
+    segment(0.6, 0.0, 0.7, 1.0);
+    for (int i = 0; i < 600; i++)
+        segment(-20.0 - i % 30, 20.0 + i / 30, -20.5 - i % 30, 20.0 + i / 30);
+    return ListOf(points, segments);
+}
+
 struct GeneratedCase {
     const char* name;
     std::string text;
@@ -280,6 +304,10 @@ std::vector<GeneratedCase> GeneratedCases()
         {"rooms, repeated walls, fractions", RoomsWithRepeats(14, 10.1, 0.3)},
         {"near-parallel fans", NearParallelFans(80, 1.0)},
         {"near-parallel fans, large", NearParallelFans(80, 3e6)},
+        {"rooms past the short-list walk, fractions", RoomsWithRepeats(17, 10.1, 0.3)},
+        {"rooms near the model's limit, fractions", RoomsWithRepeats(17, 5.5e7, 0.3)},
+        {"a line at a box's right edge", LineAtABoxEdge(1.0)},
+        {"a line at a box's left edge", LineAtABoxEdge(-1.0)},
     };
 }
 
