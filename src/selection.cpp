@@ -63,7 +63,7 @@
 
 int CrossingsPerRecord = 48;
 int FirstCrossings = 4;
-int CountedLinksPerRecord = 28;
+int CountedLinksPerRecord = 40;
 int ParallelListLength = 512;
 int ParallelWork = 4000000;
 unsigned long long SelectionLineTests = 0;
@@ -110,15 +110,19 @@ typedef struct PIECE_TAG {
     int exact;             /* it is this */
 } PIECE_TYPE;
 
-/* A candidate whose count took in an entry, in the chain of the entry's
- * segment: when that segment's pieces change, its count is dropped. The
- * link is live while the candidate's entry for the segment is counted;
- * once the candidate drops its counts, it waits in the chain, dead,
- * to be given back. A candidate's list holds a segment once, so a dead
- * link and a live one of the same candidate in a chain drop one count. */
+/* The candidates whose counts took in an entry for a segment, in the
+ * segment's chain: when its pieces change, their counts are dropped.
+ * A link, one candidate in a node of the chain, is live while the
+ * candidate's entry for the segment is counted; once the candidate
+ * drops its counts, it waits in the chain, dead, to be given back. A
+ * candidate's list holds a segment once, so a dead link and a live one
+ * of the same candidate in a chain drop one count. A node holds several
+ * links, so that a walk of a chain meets a miss a node, not a link; the
+ * links of a node come first, -1 after them. */
+#define LINKS_PER_NODE 7
 typedef struct COUNTEDBY_TAG {
-    int slot;              /* the candidate, which split one piece of the segment */
-    int next;              /* in the segment's chain, -1 at its end; next links those given back */
+    int slot[LINKS_PER_NODE]; /* the candidates, each of which split one piece of the segment */
+    int next;              /* further down the chain, -1 at its end; next node given back */
 } COUNTEDBY_TYPE;
 
 enum { LIST_NONE = -1, LIST_NO_ROOM = -2 };
@@ -190,9 +194,9 @@ static void* ZeroedWork = NULL;     /* the arrays that start as zeros, in one bl
 static int* Crossings = NULL;       /* ListCapacity entries for every slot */
 static int* CountedByHead = NULL;   /* a chain for every segment, -1 for none */
 static COUNTEDBY_TYPE* CountedBy = NULL;
-static int CountedByCapacity = 0;
-static int CountedByUsed = 0;       /* links ever handed out in the compile */
-static int FreeCountedBy = -1;      /* links given back, through next */
+static int CountedByCapacity = 0;  /* nodes */
+static int CountedByUsed = 0;       /* nodes ever handed out in the compile */
+static int FreeCountedBy = -1;      /* nodes given back, through next */
 static int ThreadsCounting = 0;  /* worker threads count beside the calling one */
 static long long CrossingCapacity = 0;
 static std::atomic<long long> CrossingsUsed(0);
@@ -258,7 +262,7 @@ int AllocateSelectionWork(int records)
     unsigned size = 1;
     int capacity = CrossingsPerRecord > 0 ? CrossingsPerRecord : 0;
     long long entries = (long long)records * capacity;
-    long long links = (long long)records * (CountedLinksPerRecord > 0 ? CountedLinksPerRecord : 0);
+    long long links = (long long)records * (CountedLinksPerRecord > 0 ? CountedLinksPerRecord : 0) / LINKS_PER_NODE;
     /* Segments come from loaded records only. */
     int keys = records < LinesegPoolSize ? records : LinesegPoolSize;
     while (size < 2u * (unsigned)keys)
@@ -960,7 +964,7 @@ static int EntrySegment(int entry)
     return entry & ~(ENTRY_COUNTED | ENTRY_PENDING);
 }
 
-static void GiveBackLink(int n)
+static void GiveBackNode(int n)
 {
     CountedBy[n].next = FreeCountedBy;
     FreeCountedBy = n;
@@ -980,14 +984,29 @@ static void DropCounts(PIECE_TYPE* pp)
     pp->counted = pp->pending = 0;
 }
 
-/* A link to hand out, or -1. */
-static int TakeLink(void)
+/* An empty node at the head of the chain of segment, or -1. */
+static int TakeNode(int segment)
 {
     int n = FreeCountedBy;
-    if (n < 0)
-        return CountedByUsed < CountedByCapacity ? CountedByUsed++ : -1;
-    FreeCountedBy = CountedBy[n].next;
+    if (n >= 0)
+        FreeCountedBy = CountedBy[n].next;
+    else if (CountedByUsed < CountedByCapacity)
+        n = CountedByUsed++;
+    else
+        return -1;
+    memset(CountedBy[n].slot, 0xff, sizeof CountedBy[n].slot);
+    CountedBy[n].next = CountedByHead[segment];
+    CountedByHead[segment] = n;
     return n;
+}
+
+/* Links in the node. */
+static int NodeLinks(const COUNTEDBY_TYPE* pn)
+{
+    int k = 0;
+    while (k < LINKS_PER_NODE && pn->slot[k] >= 0)
+        k++;
+    return k;
 }
 
 /* Marks entry i of the piece counted by a worker thread, as one piece
@@ -1027,46 +1046,80 @@ static int LinkCounted(int slot, int i, int count)
     PIECE_TYPE* pp = &Pieces[slot];
     int* pentries = Crossings + pp->begin;
     int segment = pentries[i];
-    COUNTEDBY_TYPE* pn;
-    int n;
-    if (count != 1 || (n = TakeLink()) < 0)
+    int n = CountedByHead[segment], k = n >= 0 ? NodeLinks(&CountedBy[n]) : LINKS_PER_NODE;
+    if (count != 1)
         return 0;
-    pn = &CountedBy[n];
-    pn->slot = slot;
-    pn->next = CountedByHead[segment];
-    CountedByHead[segment] = n;
+    if (k == LINKS_PER_NODE) {
+        if ((n = TakeNode(segment)) < 0)
+            return 0;
+        k = 0;
+    }
+    CountedBy[n].slot[k] = slot;
     pentries[i] = segment | ENTRY_COUNTED;
     pp->counted++;
     return 1;
 }
 
+/* Whether the crossing of the candidate in slot with segment lies
+ * within tstart to tend, ends included: the line test gives it again,
+ * as the candidate's count found it. Every crossing counted lies within
+ * a whole segment. */
+static int CrossingWithin(int slot, int segment, double tstart, double tend)
+{
+    LINETEST_TYPE test;
+    double t;
+    if (tstart == 0.0 && tend == 1.0)
+        return 1;
+    TestSegment(&Workers[0], &Segments[Pieces[slot].segment], segment, &test);
+    t = CrossingParameter(&test);
+    return tstart <= t && t <= tend;
+}
+
+/* Gives back the nodes of a chain from n on. */
+static void GiveBackNodes(int n)
+{
+    while (n >= 0) {
+        int next = CountedBy[n].next;
+        GiveBackNode(n);
+        n = next;
+    }
+}
+
 /* Drops the counts that took in a piece of segment that lay within
- * tstart to tend, ends included: the line test gives each candidate's
- * crossing again, as its count found it. */
+ * tstart to tend. The links kept move up the chain, in order, over
+ * those dropped, and the nodes left empty are given back. */
 static void DropCountsWithin(int segment, double tstart, double tend)
 {
-    int* plink;
-    int n;
+    int write, keep = 0, full = -1;
     if (segment < 0)
         return;
-    plink = &CountedByHead[segment];
-    while ((n = *plink) >= 0) {
-        int slot = CountedBy[n].slot;
-        /* Every crossing counted lies within a whole segment. */
-        if (!(tstart == 0.0 && tend == 1.0)) {
-            LINETEST_TYPE test;
-            double t;
-            TestSegment(&Workers[0], &Segments[Pieces[slot].segment], segment, &test);
-            t = CrossingParameter(&test);
-            if (!(tstart <= t && t <= tend)) {
-                plink = &CountedBy[n].next;
+    write = CountedByHead[segment];
+    for (int read = write; read >= 0; read = CountedBy[read].next) {
+        for (int k = 0; k < LINKS_PER_NODE && CountedBy[read].slot[k] >= 0; k++) {
+            int slot = CountedBy[read].slot[k];
+            if (CrossingWithin(slot, segment, tstart, tend)) {
+                DropCounted(slot, segment);
                 continue;
             }
+            CountedBy[write].slot[keep++] = slot;
+            if (keep == LINKS_PER_NODE) {
+                full = write;
+                write = CountedBy[write].next;
+                keep = 0;
+            }
         }
-        DropCounted(slot, segment);
-        *plink = CountedBy[n].next;
-        GiveBackLink(n);
     }
+    if (keep > 0) {
+        memset(CountedBy[write].slot + keep, 0xff, (size_t)(LINKS_PER_NODE - keep) * sizeof(int));
+        GiveBackNodes(CountedBy[write].next);
+        CountedBy[write].next = -1;
+        return;
+    }
+    GiveBackNodes(write);
+    if (full >= 0)
+        CountedBy[full].next = -1;
+    else
+        CountedByHead[segment] = -1;
 }
 
 /* The segment of a record of a list just partitioned, or -1. */
