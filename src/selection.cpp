@@ -61,7 +61,7 @@
 #include "src/linetest.h"
 #include "src/model.h"
 
-int CrossingsPerRecord = 48;
+int CrossingsPerRecord = 64;
 int FirstCrossings = 4;
 int CountedLinksPerRecord = 40;
 int ParallelListLength = 512;
