@@ -212,6 +212,7 @@ static int NumSplitPositions = 0;
 static int ListLength = 0;       /* records in ListRecords */
 static double ListMinX, ListMinY, ListMaxX, ListMaxY; /* the box of the list's whole segments */
 static int ListKnown = 0;        /* ListRecords holds the list of the last call of this compile */
+static int ListLeastCount = 0;   /* no candidate of the list has fewer splits */
 
 /* A short list is cheaper to walk than the hierarchy of the whole
  * compile; its segments in list order, as points, for the walk. */
@@ -668,6 +669,7 @@ static int GatherList(LINESEG_TYPE* plineseghead)
     NumListSegments = 0;
     ListMinX = ListMinY = INFINITY;
     ListMaxX = ListMaxY = -INFINITY;
+    ListLeastCount = INT_MAX;
     for (LINESEG_TYPE* p = plineseghead; p != NULL && n < WorkRecords; p = p->pnextlineseg) {
         LISTRECORD_TYPE* pl = &ListRecords[n];
         int* pleast = &ListLeast[n++];
@@ -684,6 +686,8 @@ static int GatherList(LINESEG_TYPE* plineseghead)
         pin = &InList[s];
         *pleast = Pieces[slot].counted;
         if (pin->stamp != ListStamp) {
+            if (*pleast < ListLeastCount)
+                ListLeastCount = *pleast;
             /* The segment's end points, from the vertices that the
              * partition just read, not from its line in Segments. */
             const VERTEX_TYPE* ps = &pvertexlist[p->startvertex];
@@ -1434,10 +1438,15 @@ static int ChooseBelow(int ceiling)
     return position == NO_POSITION ? -1 : (int)position;
 }
 
-/* Counts are at most the length of the list, so some level finds one. */
+/* Counts are at most the length of the list, so some level finds one.
+ * The first level is the first whose floor no count lies below: where
+ * most counts carry on from the list before, it may be far up. */
 static int ChooseCandidate(void)
 {
-    for (int ceiling = 1;; ceiling *= 2) {
+    int first = 1;
+    while (first <= ListLeastCount && first <= ListLength)
+        first *= 2;
+    for (int ceiling = first;; ceiling *= 2) {
         int position = ChooseBelow(ceiling);
         if (position >= 0 || ceiling > ListLength)
             return position >= 0 ? position : 0;
