@@ -193,6 +193,7 @@ static int* BvhOrder = NULL;
 static void* ZeroedWork = NULL;     /* the arrays that start as zeros, in one block */
 static int* Crossings = NULL;       /* ListCapacity entries for every slot */
 static int* CountedByHead = NULL;   /* a chain for every segment, -1 for none */
+static unsigned char* HeadLinks = NULL; /* links in the first node of each chain */
 static COUNTEDBY_TYPE* CountedBy = NULL;
 static int CountedByCapacity = 0;  /* nodes */
 static int CountedByUsed = 0;       /* nodes ever handed out in the compile */
@@ -236,6 +237,7 @@ static void FreeSelectionWork(void)
     ListRecords = NULL;
     ListLeast = NULL;
     SplitPositions = NULL;
+    HeadLinks = NULL;
     SegmentKeys = NULL;
     BvhNodes = NULL;
     BvhOrder = NULL;
@@ -275,13 +277,14 @@ int AllocateSelectionWork(int records)
      * CountedBy are not zero-filled, and only the parts a compile uses
      * are ever touched. */
     size_t at = 0;
-    size_t offsets[10];
-    const size_t sizes[10] = {(size_t)records * sizeof(SEGMENT_TYPE),    (size_t)records * sizeof(INLIST_TYPE),
+    size_t offsets[11];
+    const size_t sizes[11] = {(size_t)records * sizeof(SEGMENT_TYPE),    (size_t)records * sizeof(INLIST_TYPE),
                              (size_t)records * sizeof(PIECE_TYPE),      (size_t)records * sizeof(LISTRECORD_TYPE),
                              size * sizeof(SEGMENTKEY_TYPE),            2 * (size_t)records * sizeof(BVHNODE_TYPE),
                              (size_t)records * sizeof(int),             (size_t)records * sizeof(int),
-                             (size_t)records * sizeof(int),             (size_t)records * sizeof(int)};
-    for (int i = 0; i < 10; i++) {
+                             (size_t)records * sizeof(int),             (size_t)records * sizeof(int),
+                             (size_t)records};
+    for (int i = 0; i < 11; i++) {
         offsets[i] = at;
         at += (sizes[i] + 63) / 64 * 64;
     }
@@ -299,6 +302,7 @@ int AllocateSelectionWork(int records)
         CountedByHead = (int*)(pbase + offsets[7]);
         ListLeast = (int*)(pbase + offsets[8]);
         SplitPositions = (int*)(pbase + offsets[9]);
+        HeadLinks = (unsigned char*)(pbase + offsets[10]);
     }
     Crossings = (int*)malloc((size_t)(entries > 0 ? entries : 1) * sizeof(int));
     CountedBy = (COUNTEDBY_TYPE*)malloc((size_t)(links > 0 ? links : 1) * sizeof(COUNTEDBY_TYPE));
@@ -1001,16 +1005,8 @@ static int TakeNode(int segment)
     memset(CountedBy[n].slot, 0xff, sizeof CountedBy[n].slot);
     CountedBy[n].next = CountedByHead[segment];
     CountedByHead[segment] = n;
+    HeadLinks[segment] = 0;
     return n;
-}
-
-/* Links in the node. */
-static int NodeLinks(const COUNTEDBY_TYPE* pn)
-{
-    int k = 0;
-    while (k < LINKS_PER_NODE && pn->slot[k] >= 0)
-        k++;
-    return k;
 }
 
 /* Marks entry i of the piece counted by a worker thread, as one piece
@@ -1050,15 +1046,15 @@ static int LinkCounted(int slot, int i, int count)
     PIECE_TYPE* pp = &Pieces[slot];
     int* pentries = Crossings + pp->begin;
     int segment = pentries[i];
-    int n = CountedByHead[segment], k = n >= 0 ? NodeLinks(&CountedBy[n]) : LINKS_PER_NODE;
+    int n = CountedByHead[segment];
     if (count != 1)
         return 0;
-    if (k == LINKS_PER_NODE) {
+    /* The first node's links are known without reading it. */
+    if (n < 0 || HeadLinks[segment] == LINKS_PER_NODE) {
         if ((n = TakeNode(segment)) < 0)
             return 0;
-        k = 0;
     }
-    CountedBy[n].slot[k] = slot;
+    CountedBy[n].slot[HeadLinks[segment]++] = slot;
     pentries[i] = segment | ENTRY_COUNTED;
     pp->counted++;
     return 1;
@@ -1117,13 +1113,16 @@ static void DropCountsWithin(int segment, double tstart, double tend)
         memset(CountedBy[write].slot + keep, 0xff, (size_t)(LINKS_PER_NODE - keep) * sizeof(int));
         GiveBackNodes(CountedBy[write].next);
         CountedBy[write].next = -1;
+        HeadLinks[segment] = full >= 0 ? LINKS_PER_NODE : (unsigned char)keep;
         return;
     }
     GiveBackNodes(write);
-    if (full >= 0)
+    if (full >= 0) {
         CountedBy[full].next = -1;
-    else
+        HeadLinks[segment] = LINKS_PER_NODE;
+    } else {
         CountedByHead[segment] = -1;
+    }
 }
 
 /* The segment of a record of a list just partitioned, or -1. */
