@@ -972,10 +972,15 @@ static int EntrySegment(int entry)
     return entry & ~(ENTRY_COUNTED | ENTRY_PENDING);
 }
 
-static void GiveBackNode(int n)
+/* Gives back the nodes of a chain from n on. */
+static void GiveBackNodes(int n)
 {
-    CountedBy[n].next = FreeCountedBy;
-    FreeCountedBy = n;
+    while (n >= 0) {
+        int next = CountedBy[n].next;
+        CountedBy[n].next = FreeCountedBy;
+        FreeCountedBy = n;
+        n = next;
+    }
 }
 
 /* Every count of the piece dropped; its entries as they were. Its links
@@ -1046,9 +1051,10 @@ static int LinkCounted(int slot, int i, int count)
     PIECE_TYPE* pp = &Pieces[slot];
     int* pentries = Crossings + pp->begin;
     int segment = pentries[i];
-    int n = CountedByHead[segment];
+    int n;
     if (count != 1)
         return 0;
+    n = CountedByHead[segment];
     /* The first node's links are known without reading it. */
     if (n < 0 || HeadLinks[segment] == LINKS_PER_NODE) {
         if ((n = TakeNode(segment)) < 0)
@@ -1073,16 +1079,6 @@ static int CrossingWithin(int slot, int segment, double tstart, double tend)
     TestSegment(&Workers[0], &Segments[Pieces[slot].segment], segment, &test);
     t = CrossingParameter(&test);
     return tstart <= t && t <= tend;
-}
-
-/* Gives back the nodes of a chain from n on. */
-static void GiveBackNodes(int n)
-{
-    while (n >= 0) {
-        int next = CountedBy[n].next;
-        GiveBackNode(n);
-        n = next;
-    }
 }
 
 /* Drops the counts that took in a piece of segment that lay within
