@@ -99,21 +99,17 @@ int SideOfPiecePoints(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest,
 }
 
 /* The end point is formed only when the start point does not decide.
- * A piece that starts at 0 starts at its segment's start P, whose side
- * value is numer: the same expression of the same values (but for the
- * sign of a zero, which no comparison with the tolerance sees). */
-int SideOfPiece(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest, const LINESEG_TYPE* ppiece)
+ * A piece that starts at 0 is SideOfPiece's to decide first. */
+int SideOfPieceBeyondStart(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest, const LINESEG_TYPE* ppiece)
 {
     double x, y;
-    int side;
-    if (ppiece->tstart == 0.0) {
-        side = ptest->numer < -ON_LINE_TOLERANCE ? SIDE_FRONT : ptest->numer > ON_LINE_TOLERANCE ? SIDE_BACK : -1;
-    } else {
+    if (ppiece->tstart != 0.0) {
+        int side;
         PointOnSegment(ppiece, ppiece->tstart, &x, &y);
         side = SideOfPoint(psplitter, ptest, x, y);
+        if (side >= 0)
+            return side;
     }
-    if (side >= 0)
-        return side;
     PointOnSegment(ppiece, ppiece->tend, &x, &y);
     return SideFromEnd(psplitter, ptest, x, y);
 }

@@ -4,6 +4,7 @@
 #ifndef ORVANTIS_LINETEST_H
 #define ORVANTIS_LINETEST_H
 
+#include "src/constants.h"
 #include "src/main.h"
 #include "src/model.h"
 
@@ -117,7 +118,22 @@ double SideValue(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest, doub
  * tolerance of the line, the sign of numer does, as for a parallel
  * record. Partitioning and the clipped splitter walk both use this, so
  * the walk follows the tree. */
-int SideOfPiece(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest, const LINESEG_TYPE* ppiece);
+int SideOfPieceBeyondStart(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest, const LINESEG_TYPE* ppiece);
+
+/* A piece that starts at 0 starts at its segment's start P, whose side
+ * value is numer: the same expression of the same values (but for the
+ * sign of a zero, which no comparison with the tolerance sees). Most
+ * pieces are decided so, here, in the partitioning loop. */
+static inline int SideOfPiece(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest, const LINESEG_TYPE* ppiece)
+{
+    if (ppiece->tstart == 0.0) {
+        if (ptest->numer < -ON_LINE_TOLERANCE)
+            return SIDE_FRONT;
+        if (ptest->numer > ON_LINE_TOLERANCE)
+            return SIDE_BACK;
+    }
+    return SideOfPieceBeyondStart(psplitter, ptest, ppiece);
+}
 
 /* The same rule for a piece whose points at tstart (x0, y0) and at tend
  * (x1, y1) are formed already, for a walk that classifies one piece

@@ -819,9 +819,8 @@ static COLLECT_TYPE Collection(int* pentries, int* pcounts, int cap, int limit, 
 }
 
 /* 0 when the walk is to stop. */
-static int CollectSegment(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, int segment, COLLECT_TYPE* pc)
+static int CollectCount(COLLECT_TYPE* pc, int segment, int count)
 {
-    int count = CountCrossing(pw, pline, segment);
     if (count == 0)
         return 1;
     if (pc->pentries == NULL || pc->stored == pc->cap) {
@@ -833,6 +832,21 @@ static int CollectSegment(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, int segmen
     pc->pentries[pc->stored++] = segment;
     pc->count += count;
     return pc->stored < pc->thrifty || pc->count < pc->limit;
+}
+
+static int CollectSegment(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, int segment, COLLECT_TYPE* pc)
+{
+    return CollectCount(pc, segment, CountCrossing(pw, pline, segment));
+}
+
+/* The same for a segment of the list whose ends lie strictly on either
+ * side of a small line: a whole piece alone in the list is split. */
+static int CollectStraddled(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, int segment, COLLECT_TYPE* pc)
+{
+    const INLIST_TYPE* pin = &InList[segment];
+    if (pin->head >= 0 && pin->tstart == 0.0 && pin->tend == 1.0)
+        return CollectCount(pc, segment, 1);
+    return CollectSegment(pw, pline, segment, pc);
 }
 
 /* Every segment in BvhOrder before resume that the line splits a piece
@@ -874,10 +888,48 @@ static void CollectFromBvh(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, COLLECT_T
  * test of MayCrossPiece on the values that TestPointsFast forms, the
  * same operations in the same order, two segments at a time in SSE2,
  * which every x86-64 processor has. */
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define HAVE_AVX2_PATH 1
+/* The same test four segments at a time, where the processor has AVX2;
+ * the same operations in the same order, without fused multiply-adds.
+ * The bits of the first *pdone segments. */
+__attribute__((target("avx2"))) static unsigned long long MayCrossQuads(const SPLITLINE_TYPE* pline, int first,
+                                                                        int n, int* pdone)
+{
+    unsigned long long bits = 0;
+    int i = 0;
+    const __m256d sx = _mm256_set1_pd(pline->sx), sy = _mm256_set1_pd(pline->sy);
+    const __m256d nx = _mm256_set1_pd(pline->nx), ny = _mm256_set1_pd(pline->ny);
+    const __m256d mnx = _mm256_set1_pd(-pline->nx), mny = _mm256_set1_pd(-pline->ny);
+    const __m256d zero = _mm256_setzero_pd();
+    for (; i + 3 < n; i += 4) {
+        __m256d px = _mm256_loadu_pd(&ListPX[first + i]), py = _mm256_loadu_pd(&ListPY[first + i]);
+        __m256d qx = _mm256_loadu_pd(&ListQX[first + i]), qy = _mm256_loadu_pd(&ListQY[first + i]);
+        __m256d numer =
+            _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(px, sx), nx), _mm256_mul_pd(_mm256_sub_pd(py, sy), ny));
+        __m256d denom =
+            _mm256_add_pd(_mm256_mul_pd(mnx, _mm256_sub_pd(qx, px)), _mm256_mul_pd(mny, _mm256_sub_pd(qy, py)));
+        __m256d rest = _mm256_sub_pd(numer, denom);
+        __m256d may = _mm256_or_pd(
+            _mm256_and_pd(_mm256_cmp_pd(numer, zero, _CMP_GT_OQ), _mm256_cmp_pd(rest, zero, _CMP_LT_OQ)),
+            _mm256_and_pd(_mm256_cmp_pd(numer, zero, _CMP_LT_OQ), _mm256_cmp_pd(rest, zero, _CMP_GT_OQ)));
+        bits |= (unsigned long long)_mm256_movemask_pd(may) << i;
+    }
+    *pdone = i;
+    return bits;
+}
+#endif
+
 static unsigned long long MayCrossBits(const SPLITLINE_TYPE* pline, int first, int n)
 {
     unsigned long long bits = 0;
     int i = 0;
+#ifdef HAVE_AVX2_PATH
+    static const int avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        bits = MayCrossQuads(pline, first, n, &i);
+#endif
 #ifdef __SSE2__
     const __m128d sx = _mm_set1_pd(pline->sx), sy = _mm_set1_pd(pline->sy);
     const __m128d nx = _mm_set1_pd(pline->nx), ny = _mm_set1_pd(pline->ny);
@@ -889,8 +941,8 @@ static unsigned long long MayCrossBits(const SPLITLINE_TYPE* pline, int first, i
         __m128d numer = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(px, sx), nx), _mm_mul_pd(_mm_sub_pd(py, sy), ny));
         __m128d denom = _mm_add_pd(_mm_mul_pd(mnx, _mm_sub_pd(qx, px)), _mm_mul_pd(mny, _mm_sub_pd(qy, py)));
         __m128d rest = _mm_sub_pd(numer, denom);
-        __m128d may = _mm_or_pd(_mm_and_pd(_mm_cmpgt_pd(numer, zero), _mm_cmple_pd(rest, zero)),
-                                _mm_and_pd(_mm_cmplt_pd(numer, zero), _mm_cmpge_pd(rest, zero)));
+        __m128d may = _mm_or_pd(_mm_and_pd(_mm_cmpgt_pd(numer, zero), _mm_cmplt_pd(rest, zero)),
+                                _mm_and_pd(_mm_cmplt_pd(numer, zero), _mm_cmpgt_pd(rest, zero)));
         bits |= (unsigned long long)_mm_movemask_pd(may) << i;
     }
 #endif
@@ -898,7 +950,7 @@ static unsigned long long MayCrossBits(const SPLITLINE_TYPE* pline, int first, i
     for (; i < n; i++) {
         LINETEST_TYPE test;
         TestPointsFast(pline, ListPX[first + i], ListPY[first + i], ListQX[first + i], ListQY[first + i], &test);
-        bits |= (unsigned long long)MayCrossPiece(&test) << i;
+        bits |= (unsigned long long)(MayCrossPiece(&test) && test.numer != test.denom) << i;
     }
     return bits;
 }
@@ -918,7 +970,7 @@ static int CollectFromList(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, COLLECT_T
         unsigned long long bits = MayCrossBits(&pline->line, first, n);
         pw->linetests += (unsigned long long)n;
         for (; bits != 0; bits &= bits - 1)
-            if (!CollectSegment(pw, pline, ListSegments[first + __builtin_ctzll(bits)], pc))
+            if (!CollectStraddled(pw, pline, ListSegments[first + __builtin_ctzll(bits)], pc))
                 return 0;
     }
     return 1;
