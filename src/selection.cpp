@@ -463,10 +463,15 @@ static void StartSelection(void)
 #define BVH_LEAF 4
 #define BVH_STACK 64
 
-static double CentreOnAxis(int segment, int axis)
+/* Twice a segment's centre on one axis. */
+static bool CentreLeftOfX(int a, int b)
 {
-    const SEGMENT_TYPE* ps = &Segments[segment];
-    return axis == 0 ? ps->line.sx + ps->qx : ps->line.sy + ps->qy;
+    return Segments[a].line.sx + Segments[a].qx < Segments[b].line.sx + Segments[b].qx;
+}
+
+static bool CentreBelowY(int a, int b)
+{
+    return Segments[a].line.sy + Segments[a].qy < Segments[b].line.sy + Segments[b].qy;
 }
 
 /* The float nearest below or above d, which the model keeps within a
@@ -483,42 +488,61 @@ static float FloatAbove(double d)
     return (double)f < d ? nextafterf(f, INFINITY) : f;
 }
 
-static int BuildBvhNode(int first, int count)
+static void BoxOfSegments(BVHNODE_TYPE* pn, int first, int count)
 {
-    int node = NumBvhNodes++;
-    BVHNODE_TYPE* pn = &BvhNodes[node];
     double minx = INFINITY, miny = INFINITY, maxx = -INFINITY, maxy = -INFINITY;
-    double cminx = INFINITY, cminy = INFINITY, cmaxx = -INFINITY, cmaxy = -INFINITY;
-    pn->end = first + count;
     for (int i = first; i < first + count; i++) {
         const SEGMENT_TYPE* ps = &Segments[BvhOrder[i]];
         minx = Least(minx, Least(ps->line.sx, ps->qx));
         maxx = Greatest(maxx, Greatest(ps->line.sx, ps->qx));
         miny = Least(miny, Least(ps->line.sy, ps->qy));
         maxy = Greatest(maxy, Greatest(ps->line.sy, ps->qy));
-        cminx = Least(cminx, ps->line.sx + ps->qx);
-        cmaxx = Greatest(cmaxx, ps->line.sx + ps->qx);
-        cminy = Least(cminy, ps->line.sy + ps->qy);
-        cmaxy = Greatest(cmaxy, ps->line.sy + ps->qy);
     }
     pn->minx = FloatBelow(minx);
     pn->miny = FloatBelow(miny);
     pn->maxx = FloatAbove(maxx);
     pn->maxy = FloatAbove(maxy);
+}
+
+/* A node's box holds its children's, which round outward the same way. */
+static void BoxOfChildren(BVHNODE_TYPE* pn, const BVHNODE_TYPE* pleft, const BVHNODE_TYPE* pright)
+{
+    pn->minx = pleft->minx < pright->minx ? pleft->minx : pright->minx;
+    pn->miny = pleft->miny < pright->miny ? pleft->miny : pright->miny;
+    pn->maxx = pleft->maxx > pright->maxx ? pleft->maxx : pright->maxx;
+    pn->maxy = pleft->maxy > pright->maxy ? pleft->maxy : pright->maxy;
+}
+
+static int BuildBvhNode(int first, int count)
+{
+    int node = NumBvhNodes++;
+    BVHNODE_TYPE* pn = &BvhNodes[node];
+    double cminx = INFINITY, cminy = INFINITY, cmaxx = -INFINITY, cmaxy = -INFINITY;
+    pn->end = first + count;
     if (count <= BVH_LEAF) {
+        BoxOfSegments(pn, first, count);
         pn->first = first;
         pn->count = count;
         return node;
     }
+    for (int i = first; i < first + count; i++) {
+        const SEGMENT_TYPE* ps = &Segments[BvhOrder[i]];
+        cminx = Least(cminx, ps->line.sx + ps->qx);
+        cmaxx = Greatest(cmaxx, ps->line.sx + ps->qx);
+        cminy = Least(cminy, ps->line.sy + ps->qy);
+        cmaxy = Greatest(cmaxy, ps->line.sy + ps->qy);
+    }
     /* Halves by the centres on the wider axis; the depth stays within
      * log2 of the segments. */
-    int axis = cmaxx - cminx >= cmaxy - cminy ? 0 : 1;
     int half = count / 2;
-    std::nth_element(BvhOrder + first, BvhOrder + first + half, BvhOrder + first + count,
-                     [axis](int a, int b) { return CentreOnAxis(a, axis) < CentreOnAxis(b, axis); });
-    BuildBvhNode(first, half);
+    if (cmaxx - cminx >= cmaxy - cminy)
+        std::nth_element(BvhOrder + first, BvhOrder + first + half, BvhOrder + first + count, CentreLeftOfX);
+    else
+        std::nth_element(BvhOrder + first, BvhOrder + first + half, BvhOrder + first + count, CentreBelowY);
+    int left = BuildBvhNode(first, half);
     int right = BuildBvhNode(first + half, count - half);
     pn = &BvhNodes[node];
+    BoxOfChildren(pn, &BvhNodes[left], &BvhNodes[right]);
     pn->first = right;
     pn->count = 0;
     return node;
