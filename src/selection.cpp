@@ -589,10 +589,11 @@ static void NextListStamp(void)
 static int SlotOf(const LINESEG_TYPE* precord)
 {
     uintptr_t at = (uintptr_t)precord, base = (uintptr_t)pCompiledLinesegs;
-    if (at < base || at >= base + (uintptr_t)WorkRecords * sizeof(LINESEG_TYPE) ||
-        (at - base) % sizeof(LINESEG_TYPE) != 0)
+    uintptr_t slot = (at - base) / sizeof(LINESEG_TYPE);
+    /* Unsigned, so that an address below the pool is out of range too. */
+    if (slot >= (uintptr_t)WorkRecords || base + slot * sizeof(LINESEG_TYPE) != at)
         return -1;
-    return (int)((at - base) / sizeof(LINESEG_TYPE));
+    return (int)slot;
 }
 
 /* The slot of a record of a list whose records are all pieces. */
