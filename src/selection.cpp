@@ -21,10 +21,10 @@
  * linked into its segment's chain, and partitioning drops, through the
  * chains, only the counts whose crossing lay in a piece that left the
  * list. So a candidate that lost in the parent usually loses again at
- * no cost. Lists of up to 512 records are walked, two segments at a time
- * in SSE2; longer ones through the hierarchy; the shortest are counted
- * in full. The result is the same, to the bit, as counting every record
- * of the list.
+ * no cost. Lists of up to 512 records are walked, four segments at a
+ * time in AVX2 or two in SSE2; longer ones through the hierarchy; the
+ * shortest are counted in full. The result is the same, to the bit, as
+ * counting every record of the list.
  *
  *   Work arrays
  *   Segments of the compile
@@ -49,6 +49,10 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define STRADDLE_AVX2 1
 #endif
 
 #ifndef _WIN32
@@ -778,6 +782,12 @@ static int PiecesHolding(const INLIST_TYPE* pin, double t)
     return count;
 }
 
+/* The segment's one piece in the list is the whole segment. */
+static int WholeAlone(const INLIST_TYPE* pin)
+{
+    return pin->head >= 0 && pin->tstart == 0.0 && pin->tend == 1.0;
+}
+
 /* Pieces of the list of segment that the line splits. */
 static int CountCrossing(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, int segment)
 {
@@ -804,7 +814,7 @@ static int CountEntry(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, int segment)
     pw->entrychecks++;
     if (pin->stamp != ListStamp)
         return 0;
-    if (pin->head >= 0 && pin->tstart == 0.0 && pin->tend == 1.0)
+    if (WholeAlone(pin))
         return 1;
     TestSegment(pw, pline, segment, &test);
     return PiecesHolding(pin, CrossingParameter(&test));
@@ -865,11 +875,12 @@ static int CollectSegment(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, int segmen
 }
 
 /* The same for a segment of the list whose ends lie strictly on either
- * side of a small line: a whole piece alone in the list is split. */
+ * side of a small line. A whole piece alone in the list is split: the
+ * ends' side values are whole numbers of opposite signs, so t lies
+ * inside 0..1, below 1 by at least 2^-43, and rounds below 1. */
 static int CollectStraddled(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, int segment, COLLECT_TYPE* pc)
 {
-    const INLIST_TYPE* pin = &InList[segment];
-    if (pin->head >= 0 && pin->tstart == 0.0 && pin->tend == 1.0)
+    if (WholeAlone(&InList[segment]))
         return CollectCount(pc, segment, 1);
     return CollectSegment(pw, pline, segment, pc);
 }
@@ -908,18 +919,12 @@ static void CollectFromBvh(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, COLLECT_T
         pc->resume = NumSegments;
 }
 
-/* The bits, from the lowest, of those of the segments first to first +
- * n - 1 (n up to 64) of a short list that a small line may cross: the
- * test of MayCrossPiece on the values that TestPointsFast forms, the
- * same operations in the same order, two segments at a time in SSE2,
- * which every x86-64 processor has. */
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define HAVE_AVX2_PATH 1
-/* The same test four segments at a time, where the processor has AVX2;
- * the same operations in the same order, without fused multiply-adds.
- * The bits of the first *pdone segments. */
-__attribute__((target("avx2"))) static unsigned long long MayCrossQuads(const SPLITLINE_TYPE* pline, int first,
+/* The four-at-a-time form of StraddleBits where the processor has
+ * AVX2: the same operations in the same order, and no fused
+ * multiply-add, which would round once where the test rounds twice. The
+ * bits of the first *pdone segments. */
+#ifdef STRADDLE_AVX2
+__attribute__((target("avx2"))) static unsigned long long StraddleQuads(const SPLITLINE_TYPE* pline, int first,
                                                                         int n, int* pdone)
 {
     unsigned long long bits = 0;
@@ -936,24 +941,30 @@ __attribute__((target("avx2"))) static unsigned long long MayCrossQuads(const SP
         __m256d denom =
             _mm256_add_pd(_mm256_mul_pd(mnx, _mm256_sub_pd(qx, px)), _mm256_mul_pd(mny, _mm256_sub_pd(qy, py)));
         __m256d rest = _mm256_sub_pd(numer, denom);
-        __m256d may = _mm256_or_pd(
+        __m256d straddle = _mm256_or_pd(
             _mm256_and_pd(_mm256_cmp_pd(numer, zero, _CMP_GT_OQ), _mm256_cmp_pd(rest, zero, _CMP_LT_OQ)),
             _mm256_and_pd(_mm256_cmp_pd(numer, zero, _CMP_LT_OQ), _mm256_cmp_pd(rest, zero, _CMP_GT_OQ)));
-        bits |= (unsigned long long)_mm256_movemask_pd(may) << i;
+        bits |= (unsigned long long)_mm256_movemask_pd(straddle) << i;
     }
     *pdone = i;
     return bits;
 }
 #endif
 
-static unsigned long long MayCrossBits(const SPLITLINE_TYPE* pline, int first, int n)
+/* The bits, from the lowest, of those of the segments first to first +
+ * n - 1 (n up to 64) of a short list whose ends lie strictly on either
+ * side of a small line: the side values of MayCrossPiece, from the
+ * values that TestPointsFast forms, with the same operations in the
+ * same order, two segments at a time in SSE2, which every x86-64
+ * processor has. An end on the line (t 0 or 1) splits no piece. */
+static unsigned long long StraddleBits(const SPLITLINE_TYPE* pline, int first, int n)
 {
     unsigned long long bits = 0;
     int i = 0;
-#ifdef HAVE_AVX2_PATH
+#ifdef STRADDLE_AVX2
     static const int avx2 = __builtin_cpu_supports("avx2");
     if (avx2)
-        bits = MayCrossQuads(pline, first, n, &i);
+        bits = StraddleQuads(pline, first, n, &i);
 #endif
 #ifdef __SSE2__
     const __m128d sx = _mm_set1_pd(pline->sx), sy = _mm_set1_pd(pline->sy);
@@ -966,9 +977,9 @@ static unsigned long long MayCrossBits(const SPLITLINE_TYPE* pline, int first, i
         __m128d numer = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(px, sx), nx), _mm_mul_pd(_mm_sub_pd(py, sy), ny));
         __m128d denom = _mm_add_pd(_mm_mul_pd(mnx, _mm_sub_pd(qx, px)), _mm_mul_pd(mny, _mm_sub_pd(qy, py)));
         __m128d rest = _mm_sub_pd(numer, denom);
-        __m128d may = _mm_or_pd(_mm_and_pd(_mm_cmpgt_pd(numer, zero), _mm_cmplt_pd(rest, zero)),
-                                _mm_and_pd(_mm_cmplt_pd(numer, zero), _mm_cmpgt_pd(rest, zero)));
-        bits |= (unsigned long long)_mm_movemask_pd(may) << i;
+        __m128d straddle = _mm_or_pd(_mm_and_pd(_mm_cmpgt_pd(numer, zero), _mm_cmplt_pd(rest, zero)),
+                                     _mm_and_pd(_mm_cmplt_pd(numer, zero), _mm_cmpgt_pd(rest, zero)));
+        bits |= (unsigned long long)_mm_movemask_pd(straddle) << i;
     }
 #endif
     /* The odd one out, or every one where there is no SSE2. */
@@ -992,7 +1003,7 @@ static int CollectFromList(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, COLLECT_T
     }
     for (int first = 0; first < NumListSegments; first += 64) {
         int n = NumListSegments - first < 64 ? NumListSegments - first : 64;
-        unsigned long long bits = MayCrossBits(&pline->line, first, n);
+        unsigned long long bits = StraddleBits(&pline->line, first, n);
         pw->linetests += (unsigned long long)n;
         for (; bits != 0; bits &= bits - 1)
             if (!CollectStraddled(pw, pline, ListSegments[first + __builtin_ctzll(bits)], pc))
