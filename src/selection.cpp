@@ -567,8 +567,58 @@ static void BuildBvh(void)
  * its corners all lie beyond the cull margin, on one side. The side
  * value is linear in x and in y, so its least and greatest over the box
  * are at the corners picked by the normal's signs. */
-static int BoxMayCross(const SEGMENT_TYPE* pline, const BVHNODE_TYPE* pn)
+#ifdef __SSE2__
+/* What the test of a box needs of the line and the list, as pairs of x
+ * and y, formed once for a walk. */
+typedef struct BOXTEST_TAG {
+    __m128d listmin, listmax;
+    __m128d s, n;
+    __m128d upward;        /* all ones where the normal is not negative */
+    __m128d cull;
+} BOXTEST_TYPE;
+
+static BOXTEST_TYPE BoxTest(const SEGMENT_TYPE* pline)
 {
+    BOXTEST_TYPE bt;
+    bt.listmin = _mm_set_pd(ListMinY, ListMinX);
+    bt.listmax = _mm_set_pd(ListMaxY, ListMaxX);
+    bt.s = _mm_set_pd(pline->line.sy, pline->line.sx);
+    bt.n = _mm_set_pd(pline->line.ny, pline->line.nx);
+    bt.upward = _mm_cmpge_pd(bt.n, _mm_setzero_pd());
+    bt.cull = _mm_set1_pd(pline->cull);
+    return bt;
+}
+
+static int BoxMayCross(const BOXTEST_TYPE* pbt, const BVHNODE_TYPE* pn)
+{
+    __m128d lo = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64((const __m128i*)&pn->minx)));
+    __m128d hi = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64((const __m128i*)&pn->maxx)));
+    if (_mm_movemask_pd(_mm_or_pd(_mm_cmpgt_pd(lo, pbt->listmax), _mm_cmplt_pd(hi, pbt->listmin))) != 0)
+        return 0;
+    __m128d least = _mm_or_pd(_mm_and_pd(pbt->upward, lo), _mm_andnot_pd(pbt->upward, hi));
+    __m128d most = _mm_or_pd(_mm_and_pd(pbt->upward, hi), _mm_andnot_pd(pbt->upward, lo));
+    __m128d a = _mm_mul_pd(_mm_sub_pd(least, pbt->s), pbt->n);
+    __m128d b = _mm_mul_pd(_mm_sub_pd(most, pbt->s), pbt->n);
+    /* The least and the greatest side value, x term plus y term, the
+     * greatest negated: culled when either lies beyond the margin. */
+    __m128d sides = _mm_add_pd(_mm_unpacklo_pd(a, b), _mm_unpackhi_pd(a, b));
+    sides = _mm_xor_pd(sides, _mm_set_pd(-0.0, 0.0));
+    return _mm_movemask_pd(_mm_cmpgt_pd(sides, pbt->cull)) == 0;
+}
+#else
+typedef struct BOXTEST_TAG {
+    const SEGMENT_TYPE* pline;
+} BOXTEST_TYPE;
+
+static BOXTEST_TYPE BoxTest(const SEGMENT_TYPE* pline)
+{
+    BOXTEST_TYPE bt = {pline};
+    return bt;
+}
+
+static int BoxMayCross(const BOXTEST_TYPE* pbt, const BVHNODE_TYPE* pn)
+{
+    const SEGMENT_TYPE* pline = pbt->pline;
     if (pn->minx > ListMaxX || pn->maxx < ListMinX || pn->miny > ListMaxY || pn->maxy < ListMinY)
         return 0;
     double nx = pline->line.nx, ny = pline->line.ny;
@@ -577,6 +627,7 @@ static int BoxMayCross(const SEGMENT_TYPE* pline, const BVHNODE_TYPE* pn)
     double hi = ((nx >= 0.0 ? pn->maxx : pn->minx) - sx) * nx + ((ny >= 0.0 ? pn->maxy : pn->miny) - sy) * ny;
     return !(lo > pline->cull || hi < -pline->cull);
 }
+#endif
 
 /* The list being chosen from */
 
@@ -893,11 +944,12 @@ static void CollectFromBvh(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, COLLECT_T
 {
     int stack[BVH_STACK];
     int depth = 0, node = 0;
+    const BOXTEST_TYPE bt = BoxTest(pline);
     if (NumBvhNodes == 0)
         return;
     for (;;) {
         const BVHNODE_TYPE* pn = &BvhNodes[node];
-        if (pn->end > pc->start && BoxMayCross(pline, pn)) {
+        if (pn->end > pc->start && BoxMayCross(&bt, pn)) {
             if (pn->count == 0) {
                 stack[depth++] = pn->first;
                 node++;
