@@ -194,6 +194,9 @@ static SEGMENTKEY_TYPE* SegmentKeys = NULL;
 static unsigned SegmentKeySize = 0; /* a power of two, over twice the loaded records */
 static BVHNODE_TYPE* BvhNodes = NULL;
 static int* BvhOrder = NULL;
+/* For each position in BvhOrder, its segment's end points as floats,
+ * exact for a SmallIntegerModel, which alone reads them. */
+static float *BvhPX = NULL, *BvhPY = NULL, *BvhQX = NULL, *BvhQY = NULL;
 static void* ZeroedWork = NULL;     /* the arrays that start as zeros, in one block */
 static int* Crossings = NULL;       /* ListCapacity entries for every slot */
 static int* CountedByHead = NULL;   /* a chain for every segment, -1 for none */
@@ -245,6 +248,7 @@ static void FreeSelectionWork(void)
     SegmentKeys = NULL;
     BvhNodes = NULL;
     BvhOrder = NULL;
+    BvhPX = BvhPY = BvhQX = BvhQY = NULL;
     Crossings = NULL;
     WorkRecords = 0;
 }
@@ -281,14 +285,14 @@ int AllocateSelectionWork(int records)
      * CountedBy are not zero-filled, and only the parts a compile uses
      * are ever touched. */
     size_t at = 0;
-    size_t offsets[11];
-    const size_t sizes[11] = {(size_t)records * sizeof(SEGMENT_TYPE),    (size_t)records * sizeof(INLIST_TYPE),
+    size_t offsets[12];
+    const size_t sizes[12] = {(size_t)records * sizeof(SEGMENT_TYPE),    (size_t)records * sizeof(INLIST_TYPE),
                              (size_t)records * sizeof(PIECE_TYPE),      (size_t)records * sizeof(LISTRECORD_TYPE),
                              size * sizeof(SEGMENTKEY_TYPE),            2 * (size_t)records * sizeof(BVHNODE_TYPE),
                              (size_t)records * sizeof(int),             (size_t)records * sizeof(int),
                              (size_t)records * sizeof(int),             (size_t)records * sizeof(int),
-                             (size_t)records};
-    for (int i = 0; i < 11; i++) {
+                             (size_t)records,                           4 * (size_t)records * sizeof(float)};
+    for (int i = 0; i < 12; i++) {
         offsets[i] = at;
         at += (sizes[i] + 63) / 64 * 64;
     }
@@ -307,6 +311,10 @@ int AllocateSelectionWork(int records)
         ListLeast = (int*)(pbase + offsets[8]);
         SplitPositions = (int*)(pbase + offsets[9]);
         HeadLinks = (unsigned char*)(pbase + offsets[10]);
+        BvhPX = (float*)(pbase + offsets[11]);
+        BvhPY = BvhPX + records;
+        BvhQX = BvhPY + records;
+        BvhQY = BvhQX + records;
     }
     Crossings = (int*)malloc((size_t)(entries > 0 ? entries : 1) * sizeof(int));
     CountedBy = (COUNTEDBY_TYPE*)malloc((size_t)(links > 0 ? links : 1) * sizeof(COUNTEDBY_TYPE));
@@ -559,6 +567,15 @@ static void BuildBvh(void)
         BvhOrder[i] = i;
     if (NumSegments > 0)
         BuildBvhNode(0, NumSegments);
+    if (!SmallIntegerModel)
+        return;
+    for (int i = 0; i < NumSegments; i++) {
+        const SEGMENT_TYPE* ps = &Segments[BvhOrder[i]];
+        BvhPX[i] = (float)ps->line.sx;
+        BvhPY[i] = (float)ps->line.sy;
+        BvhQX[i] = (float)ps->qx;
+        BvhQY[i] = (float)ps->qy;
+    }
 }
 
 /* 0 when no segment in the node's box can cross the line inside a
@@ -936,6 +953,64 @@ static int CollectStraddled(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, int segm
     return CollectSegment(pw, pline, segment, pc);
 }
 
+/* The bits, from the lowest, of those of the n (up to BVH_LEAF)
+ * segments from position first of BvhOrder whose ends straddle a small
+ * line, as StraddleBits finds them: the floats of a SmallIntegerModel
+ * widen to the same doubles. */
+static unsigned LeafStraddleBits(const SPLITLINE_TYPE* pline, int first, int n)
+{
+    unsigned bits = 0;
+    int i = 0;
+#ifdef __SSE2__
+    const __m128d sx = _mm_set1_pd(pline->sx), sy = _mm_set1_pd(pline->sy);
+    const __m128d nx = _mm_set1_pd(pline->nx), ny = _mm_set1_pd(pline->ny);
+    const __m128d mnx = _mm_set1_pd(-pline->nx), mny = _mm_set1_pd(-pline->ny);
+    const __m128d zero = _mm_setzero_pd();
+    for (; i + 1 < n; i += 2) {
+        __m128d px = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64((const __m128i*)&BvhPX[first + i])));
+        __m128d py = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64((const __m128i*)&BvhPY[first + i])));
+        __m128d qx = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64((const __m128i*)&BvhQX[first + i])));
+        __m128d qy = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64((const __m128i*)&BvhQY[first + i])));
+        __m128d numer = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(px, sx), nx), _mm_mul_pd(_mm_sub_pd(py, sy), ny));
+        __m128d denom = _mm_add_pd(_mm_mul_pd(mnx, _mm_sub_pd(qx, px)), _mm_mul_pd(mny, _mm_sub_pd(qy, py)));
+        __m128d rest = _mm_sub_pd(numer, denom);
+        __m128d straddle = _mm_or_pd(_mm_and_pd(_mm_cmpgt_pd(numer, zero), _mm_cmplt_pd(rest, zero)),
+                                     _mm_and_pd(_mm_cmplt_pd(numer, zero), _mm_cmpgt_pd(rest, zero)));
+        bits |= (unsigned)_mm_movemask_pd(straddle) << i;
+    }
+#endif
+    for (; i < n; i++) {
+        LINETEST_TYPE test;
+        TestPointsFast(pline, BvhPX[first + i], BvhPY[first + i], BvhQX[first + i], BvhQY[first + i], &test);
+        bits |= (unsigned)(MayCrossPiece(&test) && test.numer != test.denom) << i;
+    }
+    return bits;
+}
+
+/* A leaf's segments from position from to end for a small line: only
+ * those whose ends straddle it can be split, and the rest are passed
+ * as a walk of every one would pass them. 0 when the walk is to stop. */
+static int CollectLeafStraddled(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, COLLECT_TYPE* pc, int from, int end)
+{
+    unsigned bits = LeafStraddleBits(&pline->line, from, end - from);
+    pw->linetests += (unsigned long long)(end - from);
+    for (; bits != 0; bits &= bits - 1) {
+        int i = from + __builtin_ctz(bits);
+        int segment = BvhOrder[i], more = 1;
+        if (!pc->cut)
+            pc->resume = i;
+        if (InList[segment].stamp == ListStamp)
+            more = CollectStraddled(pw, pline, segment, pc);
+        if (!pc->cut)
+            pc->resume = i + 1;
+        if (!more)
+            return 0;
+    }
+    if (!pc->cut)
+        pc->resume = end;
+    return 1;
+}
+
 /* Every segment in BvhOrder before resume that the line splits a piece
  * of is stored, or was dead when the walk passed it: those before start
  * were taken in before. When the walk goes to the end with room to
@@ -955,12 +1030,18 @@ static void CollectFromBvh(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, COLLECT_T
                 node++;
                 continue;
             }
-            for (int i = pn->first > pc->start ? pn->first : pc->start; i < pn->end; i++) {
-                int more = CollectSegment(pw, pline, BvhOrder[i], pc);
-                if (!pc->cut)
-                    pc->resume = i + 1;
-                if (!more)
+            int from = pn->first > pc->start ? pn->first : pc->start;
+            if (pline->line.small) {
+                if (!CollectLeafStraddled(pw, pline, pc, from, pn->end))
                     return;
+            } else {
+                for (int i = from; i < pn->end; i++) {
+                    int more = CollectSegment(pw, pline, BvhOrder[i], pc);
+                    if (!pc->cut)
+                        pc->resume = i + 1;
+                    if (!more)
+                        return;
+                }
             }
         }
         if (depth == 0)
