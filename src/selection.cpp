@@ -67,6 +67,7 @@
 
 int CrossingsPerRecord = 64;
 int FirstCrossings = 4;
+int WalkFourAtATime = 1;
 int CountedLinksPerRecord = 40;
 int ParallelListLength = 512;
 int ParallelWork = 4000000;
@@ -1096,7 +1097,7 @@ static unsigned long long StraddleBits(const SPLITLINE_TYPE* pline, int first, i
     int i = 0;
 #ifdef STRADDLE_AVX2
     static const int avx2 = __builtin_cpu_supports("avx2");
-    if (avx2)
+    if (avx2 && WalkFourAtATime)
         bits = StraddleQuads(pline, first, n, &i);
 #endif
 #ifdef __SSE2__

@@ -28,6 +28,10 @@ extern int CrossingsPerRecord;
  * stopped when a later count needs more. */
 extern int FirstCrossings;
 
+/* 1 walks short lists four segments at a time where the processor has
+ * AVX2; 0 keeps to two at a time, as every x86-64 processor can. */
+extern int WalkFourAtATime;
+
 /* Links that selection may keep per record to carry counts from a list
  * to the lists below it; AllocateSelectionWork reserves them. Where
  * they run out, a count holds for its own list only. */

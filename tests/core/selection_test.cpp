@@ -56,6 +56,7 @@ protected:
         parallel_ = ParallelListLength;
         work_ = ParallelWork;
         first_ = FirstCrossings;
+        four_ = WalkFourAtATime;
         crossings_ = CrossingsPerRecord;
         links_ = CountedLinksPerRecord;
     }
@@ -65,6 +66,7 @@ protected:
         ParallelListLength = parallel_;
         ParallelWork = work_;
         FirstCrossings = first_;
+        WalkFourAtATime = four_;
         // The work arrays take room for these when they are made.
         if (CrossingsPerRecord != crossings_ || CountedLinksPerRecord != links_) {
             CrossingsPerRecord = crossings_;
@@ -74,7 +76,7 @@ protected:
     }
 
 private:
-    int jobs_ = 1, parallel_ = 0, work_ = 0, first_ = 0, crossings_ = 0, links_ = 0;
+    int jobs_ = 1, parallel_ = 0, work_ = 0, first_ = 0, four_ = 1, crossings_ = 0, links_ = 0;
 };
 
 // The compiled pool as it would be saved: slots, links as slots, every
@@ -175,6 +177,17 @@ INSTANTIATE_TEST_SUITE_P(Maps, RealMap, ::testing::ValuesIn(MapFiles()),
                                      c = '_';
                              return name;
                          });
+
+// A processor without AVX2 walks short lists two segments at a time;
+// this machine may walk them four at a time in the tests above.
+TEST_F(Selection, WalksTwoSegmentsAtATimeChooseAsTheModel)
+{
+    WalkFourAtATime = 0;
+    for (const char* map : {"freedoom2-MAP01-crop900.lin", "freedoom1-E1M1-full.lin"}) {
+        SCOPED_TRACE(map);
+        ExpectReferenceChoices(ReadFile(std::string(ORVANTIS_SOURCE_DIR) + "/../shared/data/" + map));
+    }
+}
 
 // Generated lists
 
