@@ -53,6 +53,17 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define STRADDLE_AVX2 1
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+/* A C header: clang's C++ does not know C's name for bool. */
+#if defined(__clang__)
+#define _Bool bool
+#include <sys/platform/x86.h>
+#undef _Bool
+#else
+#include <sys/platform/x86.h>
+#endif
+#define GLIBC_CPU_FEATURES 1
+#endif
 #endif
 
 #ifndef _WIN32
@@ -1091,12 +1102,26 @@ __attribute__((target("avx2"))) static unsigned long long StraddleQuads(const SP
  * values that TestPointsFast forms, with the same operations in the
  * same order, two segments at a time in SSE2, which every x86-64
  * processor has. An end on the line (t 0 or 1) splits no piece. */
+#ifdef STRADDLE_AVX2
+/* Whether the processor and the system run AVX2. The C library has
+ * found out at start; asking the compiler's runtime instead probes the
+ * processor again at every start, which a virtual machine makes slow. */
+static int RunsAvx2(void)
+{
+#ifdef GLIBC_CPU_FEATURES
+    return CPU_FEATURE_ACTIVE(AVX2);
+#else
+    return __builtin_cpu_supports("avx2");
+#endif
+}
+#endif
+
 static unsigned long long StraddleBits(const SPLITLINE_TYPE* pline, int first, int n)
 {
     unsigned long long bits = 0;
     int i = 0;
 #ifdef STRADDLE_AVX2
-    static const int avx2 = __builtin_cpu_supports("avx2");
+    static const int avx2 = RunsAvx2();
     if (avx2 && WalkFourAtATime)
         bits = StraddleQuads(pline, first, n, &i);
 #endif
