@@ -965,6 +965,54 @@ static int CollectStraddled(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, int segm
     return CollectSegment(pw, pline, segment, pc);
 }
 
+/* Whether the ends of the segment that ptest tested lie strictly on
+ * either side of a small line: the side values of MayCrossPiece. An
+ * end on the line (t 0 or 1) splits no piece. */
+static int Straddles(const LINETEST_TYPE* ptest)
+{
+    return MayCrossPiece(ptest) && ptest->numer != ptest->denom;
+}
+
+#ifdef __SSE2__
+/* A small line as pairs of its values, for the walks that test two
+ * segments at a time in SSE2, which every x86-64 processor has. */
+typedef struct PAIRLINE_TAG {
+    __m128d sx, sy, nx, ny, mnx, mny;
+} PAIRLINE_TYPE;
+
+static PAIRLINE_TYPE PairLine(const SPLITLINE_TYPE* pline)
+{
+    PAIRLINE_TYPE pair;
+    pair.sx = _mm_set1_pd(pline->sx);
+    pair.sy = _mm_set1_pd(pline->sy);
+    pair.nx = _mm_set1_pd(pline->nx);
+    pair.ny = _mm_set1_pd(pline->ny);
+    pair.mnx = _mm_set1_pd(-pline->nx);
+    pair.mny = _mm_set1_pd(-pline->ny);
+    return pair;
+}
+
+/* Straddles for two segments, from the values that TestPointsFast
+ * forms, with the same operations in the same order: bit 0 for the
+ * first, bit 1 for the second. */
+static int StraddlePair(const PAIRLINE_TYPE* pair, __m128d px, __m128d py, __m128d qx, __m128d qy)
+{
+    const __m128d zero = _mm_setzero_pd();
+    __m128d numer =
+        _mm_add_pd(_mm_mul_pd(_mm_sub_pd(px, pair->sx), pair->nx), _mm_mul_pd(_mm_sub_pd(py, pair->sy), pair->ny));
+    __m128d denom = _mm_add_pd(_mm_mul_pd(pair->mnx, _mm_sub_pd(qx, px)), _mm_mul_pd(pair->mny, _mm_sub_pd(qy, py)));
+    __m128d rest = _mm_sub_pd(numer, denom);
+    return _mm_movemask_pd(_mm_or_pd(_mm_and_pd(_mm_cmpgt_pd(numer, zero), _mm_cmplt_pd(rest, zero)),
+                                     _mm_and_pd(_mm_cmplt_pd(numer, zero), _mm_cmpgt_pd(rest, zero))));
+}
+
+/* Two floats, widened. */
+static __m128d WidenPair(const float* pf)
+{
+    return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64((const __m128i*)pf)));
+}
+#endif
+
 /* The bits, from the lowest, of those of the n (up to BVH_LEAF)
  * segments from position first of BvhOrder whose ends straddle a small
  * line, as StraddleBits finds them: the floats of a SmallIntegerModel
@@ -974,27 +1022,17 @@ static unsigned LeafStraddleBits(const SPLITLINE_TYPE* pline, int first, int n)
     unsigned bits = 0;
     int i = 0;
 #ifdef __SSE2__
-    const __m128d sx = _mm_set1_pd(pline->sx), sy = _mm_set1_pd(pline->sy);
-    const __m128d nx = _mm_set1_pd(pline->nx), ny = _mm_set1_pd(pline->ny);
-    const __m128d mnx = _mm_set1_pd(-pline->nx), mny = _mm_set1_pd(-pline->ny);
-    const __m128d zero = _mm_setzero_pd();
+    const PAIRLINE_TYPE pair = PairLine(pline);
     for (; i + 1 < n; i += 2) {
-        __m128d px = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64((const __m128i*)&BvhPX[first + i])));
-        __m128d py = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64((const __m128i*)&BvhPY[first + i])));
-        __m128d qx = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64((const __m128i*)&BvhQX[first + i])));
-        __m128d qy = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64((const __m128i*)&BvhQY[first + i])));
-        __m128d numer = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(px, sx), nx), _mm_mul_pd(_mm_sub_pd(py, sy), ny));
-        __m128d denom = _mm_add_pd(_mm_mul_pd(mnx, _mm_sub_pd(qx, px)), _mm_mul_pd(mny, _mm_sub_pd(qy, py)));
-        __m128d rest = _mm_sub_pd(numer, denom);
-        __m128d straddle = _mm_or_pd(_mm_and_pd(_mm_cmpgt_pd(numer, zero), _mm_cmplt_pd(rest, zero)),
-                                     _mm_and_pd(_mm_cmplt_pd(numer, zero), _mm_cmpgt_pd(rest, zero)));
-        bits |= (unsigned)_mm_movemask_pd(straddle) << i;
+        int two = StraddlePair(&pair, WidenPair(&BvhPX[first + i]), WidenPair(&BvhPY[first + i]),
+                               WidenPair(&BvhQX[first + i]), WidenPair(&BvhQY[first + i]));
+        bits |= (unsigned)two << i;
     }
 #endif
     for (; i < n; i++) {
         LINETEST_TYPE test;
         TestPointsFast(pline, BvhPX[first + i], BvhPY[first + i], BvhQX[first + i], BvhQY[first + i], &test);
-        bits |= (unsigned)(MayCrossPiece(&test) && test.numer != test.denom) << i;
+        bits |= (unsigned)Straddles(&test) << i;
     }
     return bits;
 }
@@ -1064,10 +1102,10 @@ static void CollectFromBvh(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, COLLECT_T
         pc->resume = NumSegments;
 }
 
-/* The four-at-a-time form of StraddleBits where the processor has
- * AVX2: the same operations in the same order, and no fused
- * multiply-add, which would round once where the test rounds twice. The
- * bits of the first *pdone segments. */
+/* The four-at-a-time form of StraddlePair, for StraddleBits where the
+ * processor has AVX2: the same operations in the same order, and no
+ * fused multiply-add, which would round once where the test rounds
+ * twice. The bits of the first *pdone segments. */
 #ifdef STRADDLE_AVX2
 __attribute__((target("avx2"))) static unsigned long long StraddleQuads(const SPLITLINE_TYPE* pline, int first,
                                                                         int n, int* pdone)
@@ -1096,12 +1134,6 @@ __attribute__((target("avx2"))) static unsigned long long StraddleQuads(const SP
 }
 #endif
 
-/* The bits, from the lowest, of those of the segments first to first +
- * n - 1 (n up to 64) of a short list whose ends lie strictly on either
- * side of a small line: the side values of MayCrossPiece, from the
- * values that TestPointsFast forms, with the same operations in the
- * same order, two segments at a time in SSE2, which every x86-64
- * processor has. An end on the line (t 0 or 1) splits no piece. */
 #ifdef STRADDLE_AVX2
 /* Whether the processor and the system run AVX2. The C library has
  * found out at start; asking the compiler's runtime instead probes the
@@ -1116,6 +1148,8 @@ static int RunsAvx2(void)
 }
 #endif
 
+/* The bits, from the lowest, of those of the segments first to first +
+ * n - 1 (n up to 64) of a short list whose ends straddle a small line. */
 static unsigned long long StraddleBits(const SPLITLINE_TYPE* pline, int first, int n)
 {
     unsigned long long bits = 0;
@@ -1126,26 +1160,18 @@ static unsigned long long StraddleBits(const SPLITLINE_TYPE* pline, int first, i
         bits = StraddleQuads(pline, first, n, &i);
 #endif
 #ifdef __SSE2__
-    const __m128d sx = _mm_set1_pd(pline->sx), sy = _mm_set1_pd(pline->sy);
-    const __m128d nx = _mm_set1_pd(pline->nx), ny = _mm_set1_pd(pline->ny);
-    const __m128d mnx = _mm_set1_pd(-pline->nx), mny = _mm_set1_pd(-pline->ny);
-    const __m128d zero = _mm_setzero_pd();
+    const PAIRLINE_TYPE pair = PairLine(pline);
     for (; i + 1 < n; i += 2) {
-        __m128d px = _mm_loadu_pd(&ListPX[first + i]), py = _mm_loadu_pd(&ListPY[first + i]);
-        __m128d qx = _mm_loadu_pd(&ListQX[first + i]), qy = _mm_loadu_pd(&ListQY[first + i]);
-        __m128d numer = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(px, sx), nx), _mm_mul_pd(_mm_sub_pd(py, sy), ny));
-        __m128d denom = _mm_add_pd(_mm_mul_pd(mnx, _mm_sub_pd(qx, px)), _mm_mul_pd(mny, _mm_sub_pd(qy, py)));
-        __m128d rest = _mm_sub_pd(numer, denom);
-        __m128d straddle = _mm_or_pd(_mm_and_pd(_mm_cmpgt_pd(numer, zero), _mm_cmplt_pd(rest, zero)),
-                                     _mm_and_pd(_mm_cmplt_pd(numer, zero), _mm_cmpgt_pd(rest, zero)));
-        bits |= (unsigned long long)_mm_movemask_pd(straddle) << i;
+        int two = StraddlePair(&pair, _mm_loadu_pd(&ListPX[first + i]), _mm_loadu_pd(&ListPY[first + i]),
+                               _mm_loadu_pd(&ListQX[first + i]), _mm_loadu_pd(&ListQY[first + i]));
+        bits |= (unsigned long long)two << i;
     }
 #endif
     /* The odd one out, or every one where there is no SSE2. */
     for (; i < n; i++) {
         LINETEST_TYPE test;
         TestPointsFast(pline, ListPX[first + i], ListPY[first + i], ListQX[first + i], ListQY[first + i], &test);
-        bits |= (unsigned long long)(MayCrossPiece(&test) && test.numer != test.denom) << i;
+        bits |= (unsigned long long)Straddles(&test) << i;
     }
     return bits;
 }
