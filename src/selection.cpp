@@ -487,7 +487,8 @@ static void StartSelection(void)
 #define BVH_LEAF 4
 #define BVH_STACK 64
 
-/* Twice a segment's centre on one axis. */
+/* Whether segment a's centre lies left of (below) b's, by the sums of
+ * their ends' coordinates, twice the centres. */
 static bool CentreLeftOfX(int a, int b)
 {
     return Segments[a].line.sx + Segments[a].qx < Segments[b].line.sx + Segments[b].qx;
@@ -597,6 +598,12 @@ static void BuildBvh(void)
  * value is linear in x and in y, so its least and greatest over the box
  * are at the corners picked by the normal's signs. */
 #ifdef __SSE2__
+/* Two floats, widened. */
+static __m128d WidenPair(const float* pf)
+{
+    return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64((const __m128i*)pf)));
+}
+
 /* What the test of a box needs of the line and the list, as pairs of x
  * and y, formed once for a walk. */
 typedef struct BOXTEST_TAG {
@@ -620,8 +627,7 @@ static BOXTEST_TYPE BoxTest(const SEGMENT_TYPE* pline)
 
 static int BoxMayCross(const BOXTEST_TYPE* pbt, const BVHNODE_TYPE* pn)
 {
-    __m128d lo = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64((const __m128i*)&pn->minx)));
-    __m128d hi = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64((const __m128i*)&pn->maxx)));
+    __m128d lo = WidenPair(&pn->minx), hi = WidenPair(&pn->maxx);
     if (_mm_movemask_pd(_mm_or_pd(_mm_cmpgt_pd(lo, pbt->listmax), _mm_cmplt_pd(hi, pbt->listmin))) != 0)
         return 0;
     __m128d least = _mm_or_pd(_mm_and_pd(pbt->upward, lo), _mm_andnot_pd(pbt->upward, hi));
@@ -1006,11 +1012,6 @@ static int StraddlePair(const PAIRLINE_TYPE* pair, __m128d px, __m128d py, __m12
                                      _mm_and_pd(_mm_cmplt_pd(numer, zero), _mm_cmpgt_pd(rest, zero))));
 }
 
-/* Two floats, widened. */
-static __m128d WidenPair(const float* pf)
-{
-    return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64((const __m128i*)pf)));
-}
 #endif
 
 /* The bits, from the lowest, of those of the n (up to BVH_LEAF)
