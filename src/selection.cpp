@@ -1011,7 +1011,6 @@ static int StraddlePair(const PAIRLINE_TYPE* pair, __m128d px, __m128d py, __m12
     return _mm_movemask_pd(_mm_or_pd(_mm_and_pd(_mm_cmpgt_pd(numer, zero), _mm_cmplt_pd(rest, zero)),
                                      _mm_and_pd(_mm_cmplt_pd(numer, zero), _mm_cmpgt_pd(rest, zero))));
 }
-
 #endif
 
 /* The bits, from the lowest, of those of the n (up to BVH_LEAF)
