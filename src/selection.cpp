@@ -11,8 +11,8 @@
  * candidate drops it, and a losing candidate usually stops after its
  * first entry or two. A list holds at most ListCapacity entries. The
  * walk of the hierarchy that collects it goes in one order, stops once
- * the count asked for is reached and it has taken in FirstCrossings
- * entries, and goes on from where it stopped when a later count needs
+ * the count asked for is reached and it has taken in FirstEntries,
+ * and goes on from where it stopped when a later count needs
  * more, into the room that dead entries left; a list cut in the walk of
  * a short list is collected again, from the list at hand.
  *
@@ -78,6 +78,7 @@
 
 int CrossingsPerRecord = 64;
 int FirstCrossings = 4;
+int ShortListFirstCrossings = 2;
 int WalkFourAtATime = 1;
 int CountedLinksPerRecord = 40;
 int ParallelListLength = 512;
@@ -1488,6 +1489,18 @@ static void LinkPending(int first)
     }
 }
 
+/* Lists shorter than this take in ShortListFirstCrossings entries. */
+#define THRIFTY_LIST_LENGTH 4096
+
+/* Entries that a walk of the hierarchy takes in before it stops at the
+ * count asked for. Those beyond the count pay for the lists below: in
+ * lists under 4096 records fewer paid on the Freedoom maps, while the
+ * room lists' longer ones gained from four. */
+static int FirstEntries(void)
+{
+    return ListLength < THRIFTY_LIST_LENGTH ? ShortListFirstCrossings : FirstCrossings;
+}
+
 /* Collects the piece's list of crossings from the list, the first time
  * or when a cut one ran out, and counts over it; beyond a cut list, the
  * same walk goes on counting without storing. */
@@ -1501,7 +1514,7 @@ static int CountAfterCollecting(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_T
         return collect.count;
     }
     if (pp->begin == LIST_NONE)
-        collect.thrifty = FirstCrossings;
+        collect.thrifty = FirstEntries();
     Collect(pw, pline, &collect);
     pp->resume = collect.resume;
     if (pp->begin == LIST_NONE) {
@@ -1528,7 +1541,7 @@ static int CountBeyondList(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_TYPE* 
 {
     COLLECT_TYPE collect = Collection(Crossings + pp->begin + pp->live, pw->pscratch + ListCapacity,
                                       ListCapacity - pp->live, limit - count, pp->resume);
-    collect.thrifty = FirstCrossings;
+    collect.thrifty = FirstEntries();
     CollectFromBvh(pw, pline, &collect);
     LinkCollected(pp, &collect, pp->live, limit);
     pp->live += collect.stored;

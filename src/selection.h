@@ -25,8 +25,10 @@ extern int CrossingsPerRecord;
 /* Entries that each walk of the hierarchy for a candidate's list of
  * crossings takes in, room allowing, before it stops at the count asked
  * for: the first walk, and each that goes on from where the last one
- * stopped when a later count needs more. */
+ * stopped when a later count needs more. ShortListFirstCrossings holds
+ * in lists of fewer than 4096 records. */
 extern int FirstCrossings;
+extern int ShortListFirstCrossings;
 
 /* 1 walks short lists four segments at a time where the processor has
  * AVX2; 0 keeps to two at a time, as every x86-64 processor can. */

@@ -56,6 +56,7 @@ protected:
         parallel_ = ParallelListLength;
         work_ = ParallelWork;
         first_ = FirstCrossings;
+        short_first_ = ShortListFirstCrossings;
         four_ = WalkFourAtATime;
         crossings_ = CrossingsPerRecord;
         links_ = CountedLinksPerRecord;
@@ -66,6 +67,7 @@ protected:
         ParallelListLength = parallel_;
         ParallelWork = work_;
         FirstCrossings = first_;
+        ShortListFirstCrossings = short_first_;
         WalkFourAtATime = four_;
         // The work arrays take room for these when they are made.
         if (CrossingsPerRecord != crossings_ || CountedLinksPerRecord != links_) {
@@ -76,7 +78,7 @@ protected:
     }
 
 private:
-    int jobs_ = 1, parallel_ = 0, work_ = 0, first_ = 0, four_ = 1, crossings_ = 0, links_ = 0;
+    int jobs_ = 1, parallel_ = 0, work_ = 0, first_ = 0, short_first_ = 0, four_ = 1, crossings_ = 0, links_ = 0;
 };
 
 // The compiled pool as it would be saved: slots, links as slots, every
@@ -430,7 +432,7 @@ TEST_F(Selection, WalksOfTheHierarchyGoOnWhereTheyStopped)
         ASSERT_EQ(ResizeCompiledPool(kPoolRecords), 1);
         for (int taken : {0, 1, 48}) {
             SCOPED_TRACE(std::to_string(room) + " entries, the first " + std::to_string(taken));
-            FirstCrossings = taken;
+            FirstCrossings = ShortListFirstCrossings = taken;
             for (const std::string& map : maps)
                 ExpectReferenceChoices(map);
         }

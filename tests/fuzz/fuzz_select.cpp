@@ -66,6 +66,7 @@ const int kCrossings[] = {kDefaultCrossings, 0, 1, 3};
 // Entries a first list of crossings takes before its walk stops at the
 // count asked for: as compiled, or none, so that walks go on the most.
 const int kDefaultFirst = 4;
+const int kDefaultShortFirst = 2;
 
 struct Settings {
     int jobs, parallel, crossings, first;
@@ -324,6 +325,7 @@ Outcome Compile(const Settings& settings, bool checked)
     CompileJobs = settings.jobs;
     ParallelListLength = settings.parallel;
     FirstCrossings = settings.first;
+    ShortListFirstCrossings = settings.first == 0 ? 0 : kDefaultShortFirst;
     size_t first_message = messages.size();
     orvantis::test::ChoiceCheck check;
     LINESEG_TYPE* root;
