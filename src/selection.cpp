@@ -234,6 +234,7 @@ static int ListLength = 0;       /* records in ListRecords */
 static double ListMinX, ListMinY, ListMaxX, ListMaxY; /* the box of the list's whole segments */
 static int ListKnown = 0;        /* ListRecords holds the list of the last call of this compile */
 static int ListLeastCount = 0;   /* no candidate of the list has fewer splits */
+static int WalkQuads = 0;        /* this compile walks short lists four segments at a time */
 
 /* A short list is cheaper to walk than the hierarchy of the whole
  * compile; its segments in list order, as points, for the walk. */
@@ -450,6 +451,7 @@ static int NamesFileVertices(const LINESEG_TYPE* precord)
 }
 
 static void BuildBvh(void);
+static int RunsAvx2(void);
 
 /* A new compile: the segments of the loaded records in the compiled
  * pool, their hierarchy, and no list of crossings yet. */
@@ -474,6 +476,7 @@ static void StartSelection(void)
         }
     }
     BuildBvh();
+    WalkQuads = WalkFourAtATime && RunsAvx2();
     memset(CountedByHead, 0xff, (size_t)NumSegments * sizeof(int));
     CountedByUsed = 0;
     FreeCountedBy = -1;
@@ -1062,6 +1065,19 @@ static int CollectLeafStraddled(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, COLL
     return 1;
 }
 
+/* The same for a line of any model: every segment is tested. */
+static int CollectLeaf(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, COLLECT_TYPE* pc, int from, int end)
+{
+    for (int i = from; i < end; i++) {
+        int more = CollectSegment(pw, pline, BvhOrder[i], pc);
+        if (!pc->cut)
+            pc->resume = i + 1;
+        if (!more)
+            return 0;
+    }
+    return 1;
+}
+
 /* Every segment in BvhOrder before resume that the line splits a piece
  * of is stored, or was dead when the walk passed it: those before start
  * were taken in before. When the walk goes to the end with room to
@@ -1082,18 +1098,9 @@ static void CollectFromBvh(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, COLLECT_T
                 continue;
             }
             int from = pn->first > pc->start ? pn->first : pc->start;
-            if (pline->line.small) {
-                if (!CollectLeafStraddled(pw, pline, pc, from, pn->end))
-                    return;
-            } else {
-                for (int i = from; i < pn->end; i++) {
-                    int more = CollectSegment(pw, pline, BvhOrder[i], pc);
-                    if (!pc->cut)
-                        pc->resume = i + 1;
-                    if (!more)
-                        return;
-                }
-            }
+            if (!(pline->line.small ? CollectLeafStraddled(pw, pline, pc, from, pn->end)
+                                    : CollectLeaf(pw, pline, pc, from, pn->end)))
+                return;
         }
         if (depth == 0)
             break;
@@ -1103,11 +1110,11 @@ static void CollectFromBvh(WORKER_TYPE* pw, const SEGMENT_TYPE* pline, COLLECT_T
         pc->resume = NumSegments;
 }
 
+#ifdef STRADDLE_AVX2
 /* The four-at-a-time form of StraddlePair, for StraddleBits where the
  * processor has AVX2: the same operations in the same order, and no
  * fused multiply-add, which would round once where the test rounds
  * twice. The bits of the first *pdone segments. */
-#ifdef STRADDLE_AVX2
 __attribute__((target("avx2"))) static unsigned long long StraddleQuads(const SPLITLINE_TYPE* pline, int first,
                                                                         int n, int* pdone)
 {
@@ -1133,9 +1140,7 @@ __attribute__((target("avx2"))) static unsigned long long StraddleQuads(const SP
     *pdone = i;
     return bits;
 }
-#endif
 
-#ifdef STRADDLE_AVX2
 /* Whether the processor and the system run AVX2. The C library has
  * found out at start; asking the compiler's runtime instead probes the
  * processor again at every start, which a virtual machine makes slow. */
@@ -1147,6 +1152,11 @@ static int RunsAvx2(void)
     return __builtin_cpu_supports("avx2");
 #endif
 }
+#else
+static int RunsAvx2(void)
+{
+    return 0;
+}
 #endif
 
 /* The bits, from the lowest, of those of the segments first to first +
@@ -1156,8 +1166,7 @@ static unsigned long long StraddleBits(const SPLITLINE_TYPE* pline, int first, i
     unsigned long long bits = 0;
     int i = 0;
 #ifdef STRADDLE_AVX2
-    static const int avx2 = RunsAvx2();
-    if (avx2 && WalkFourAtATime)
+    if (WalkQuads)
         bits = StraddleQuads(pline, first, n, &i);
 #endif
 #ifdef __SSE2__
