@@ -85,6 +85,20 @@ double PeakMegabytes()
     return 0.0;
 }
 
+// Records in the lists of the nodes at and below pnode, added to
+// *precords: a node's list holds its subtree's records, so the total is
+// the records partitioned over the whole compile, which the work of a
+// compile follows. Returns the subtree's records.
+long long ListRecordsBelow(const LINESEG_TYPE* pnode, long long* precords)
+{
+    if (pnode == nullptr)
+        return 0;
+    const long long below =
+        1 + ListRecordsBelow(pnode->pfronttree, precords) + ListRecordsBelow(pnode->pbacktree, precords);
+    *precords += below;
+    return below;
+}
+
 int Jobs(long arg)
 {
     int cores = (int)std::thread::hardware_concurrency();
@@ -107,6 +121,9 @@ void RunCompile(benchmark::State& state, const std::string& text, int jobs)
     state.counters["segments"] = numlinesegs;
     state.counters["splits"] = CompileSplitCount();
     state.counters["depth"] = TreeDepth(&pCompiledLinesegs[0]);
+    long long listrecords = 0;
+    ListRecordsBelow(&pCompiledLinesegs[0], &listrecords);
+    state.counters["list_records"] = (double)listrecords;
     state.counters["jobs"] = jobs;
     state.counters["entry_checks"] = (double)SelectionEntryChecks;
     state.counters["selection_line_tests"] = (double)SelectionLineTests;
