@@ -34,7 +34,7 @@ for round in $(seq "$rounds"); do
     >"$runs/$round.json" 2>/dev/null
 done
 
-python3 - "$runs" <<'EOF'
+python3 - "$runs" "$jobs" <<'EOF'
 import glob, json, math, statistics, sys
 
 def fit(ns, values):
@@ -43,6 +43,7 @@ def fit(ns, values):
     mx, my = statistics.fmean(xs), statistics.fmean(ys)
     return sum((x - mx) * (y - my) for x, y in zip(xs, ys)) / sum((x - mx) ** 2 for x in xs)
 
+threads = "one thread" if sys.argv[2] == "1" else "every core it may use"
 times, counters = {}, {}
 for path in sorted(glob.glob(sys.argv[1] + "/*.json")):
     for b in json.load(open(path))["benchmarks"]:
@@ -59,7 +60,7 @@ for family, label in (("BM_Rooms", "room lists"), ("BM_TiledE1M1", "E1M1 tiled")
     fastest = [min(times[k]) for k in keys]
     median = [statistics.median(times[k]) for k in keys]
     records = [counters[k]["list_records"] for k in keys]
-    print(f"{label} (jobs={int(counters[keys[0]]['jobs'])}, {len(times[keys[0]])} runs each)")
+    print(f"{label}, on {threads}, {len(times[keys[0]])} runs each")
     print(f"  {'segments':>9} {'fastest ms':>11} {'median ms':>10} {'list records':>13} {'ns/record':>10}")
     for n, f, m, r in zip(ns, fastest, median, records):
         print(f"  {int(n):>9} {f:>11.1f} {m:>10.1f} {int(r):>13} {f * 1e6 / r:>10.1f}")
