@@ -488,7 +488,11 @@ static void StartSelection(void)
 
 /* Bounding-volume hierarchy over the segments */
 
-#define BVH_LEAF 4
+/* Segments a leaf holds at most. A leaf's segments are tested two at a
+ * time from their floats, so larger leaves cost little and keep the
+ * hierarchy small: 16 took 2 to 5% fewer instructions than 4, 8 or 32
+ * on the Freedoom maps and the room lists. */
+#define BVH_LEAF 16
 #define BVH_STACK 64
 
 /* Whether segment a's centre lies left of (below) b's, by the sums of
