@@ -1679,20 +1679,39 @@ static void CountRest(int jobs)
     LinkPending(first);
 }
 
+/* The first position from from on, before to, whose count may lie
+ * below bound; to when there is none. Most candidates of a long list
+ * are known to lose, and every level of the choice passes over them. */
+static int NextBelow(int from, int to, int bound)
+{
+    int i = from;
+#ifdef __SSE2__
+    const __m128i b = _mm_set1_epi32(bound);
+    for (; i + 4 <= to; i += 4) {
+        __m128i least = _mm_loadu_si128((const __m128i*)&ListLeast[i]);
+        int below = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(least, b)));
+        if (below != 0)
+            return i + __builtin_ctz((unsigned)below);
+    }
+#endif
+    for (; i < to; i++)
+        if (ListLeast[i] < bound)
+            return i;
+    return to;
+}
+
 /* Counts candidates from position from, before to, on the calling
  * thread, until one reaches the floor. Where it stopped. */
 static int CountAlone(int from, int to, int floor, int* pbest, int* pbestposition)
 {
-    int i;
-    for (i = from; i < to && *pbest > floor; i++) {
-        int count;
-        if (ListLeast[i] >= *pbest)
-            continue;
-        count = ListLeast[i] = CountCandidate(&Workers[0], i, *pbest);
+    int i = from;
+    while (*pbest > floor && (i = NextBelow(i, to, *pbest)) < to) {
+        int count = ListLeast[i] = CountCandidate(&Workers[0], i, *pbest);
         if (count < *pbest) {
             *pbest = count;
             *pbestposition = i;
         }
+        i++;
     }
     return i;
 }
