@@ -490,8 +490,8 @@ static void StartSelection(void)
 
 /* Segments a leaf holds at most. A leaf's segments are tested two at a
  * time from their floats, so larger leaves cost little and keep the
- * hierarchy small: 16 took 2 to 5% fewer instructions than 4, 8 or 32
- * on the Freedoom maps and the room lists. */
+ * hierarchy small: 16 took 2 to 5% fewer instructions than 4 on the
+ * Freedoom maps and the room lists, and a little fewer than 8 or 32. */
 #define BVH_LEAF 16
 #define BVH_STACK 64
 
