@@ -17,6 +17,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+[ -d "${1:-$root/build}" ] || { echo "growth: no build folder ${1:-$root/build}" >&2; exit 1; }
 build=$(cd "${1:-$root/build}" && pwd)
 rounds=${2:-5}
 jobs=${3:-0}
