@@ -185,9 +185,9 @@ INSTANTIATE_TEST_SUITE_P(Maps, RealMap, ::testing::ValuesIn(MapFiles()),
 TEST_F(Selection, WalksTwoSegmentsAtATimeChooseAsTheModel)
 {
     WalkFourAtATime = 0;
-    for (const char* map : {"freedoom2-MAP01-crop900.lin", "freedoom1-E1M1-full.lin"}) {
+    for (const char* map : {"freedoom2-MAP10-crop900.lin", "freedoom1-E1M1-full.lin"}) {
         SCOPED_TRACE(map);
-        ExpectReferenceChoices(ReadFile(std::string(ORVANTIS_SOURCE_DIR) + "/../shared/data/" + map));
+        ExpectReferenceChoices(ReadFile(SourcePath(std::string("tests/data/freedoom/") + map)));
     }
 }
 
