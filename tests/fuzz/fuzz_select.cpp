@@ -65,8 +65,8 @@ const int kCrossings[] = {kDefaultCrossings, 0, 1, 3};
 
 // Entries a first list of crossings takes before its walk stops at the
 // count asked for: as compiled, or none, so that walks go on the most.
-const int kDefaultFirst = 4;
-const int kDefaultShortFirst = 2;
+const int kDefaultFirst = FirstCrossings;
+const int kDefaultShortFirst = ShortListFirstCrossings;
 
 struct Settings {
     int jobs, parallel, crossings, first;
