@@ -114,8 +114,8 @@ typedef struct PIECE_TAG {
     int segment;           /* index in Segments, or -1 */
     int next;              /* another piece of the same segment in the list, or -1 */
     int counted;           /* entries of the list of crossings counted, each splitting one
-                              piece of the list: ENTRY_COUNTED set, linked into their
-                              segment's chain */
+                              piece of the list: the first ones, ENTRY_COUNTED set, linked
+                              into their segment's chain */
     int begin;             /* its list of crossings in Crossings, or LIST_NONE, LIST_NO_ROOM */
     int live;              /* entries of the list not yet found dead */
     int resume;            /* the first position in BvhOrder whose crossings the list has not
@@ -1279,7 +1279,7 @@ static void DropCounts(PIECE_TYPE* pp)
     if (pp->counted == 0 && pp->pending == 0)
         return;
     pentries = Crossings + pp->begin;
-    for (int i = 0; i < pp->live; i++)
+    for (int i = 0, n = pp->pending > 0 ? pp->live : pp->counted; i < n; i++)
         pentries[i] = EntrySegment(pentries[i]);
     pp->counted = pp->pending = 0;
 }
@@ -1318,21 +1318,22 @@ static void DropCounted(int slot, int segment)
 {
     PIECE_TYPE* pp = &Pieces[slot];
     int* pentries = Crossings + pp->begin;
-    if (pp->counted == 0)
-        return;
-    for (int i = 0; i < pp->live; i++) {
+    for (int i = 0; i < pp->counted; i++) {
         if (pentries[i] == (segment | ENTRY_COUNTED)) {
-            pentries[i] = segment;
             pp->counted--;
+            pentries[i] = pentries[pp->counted];
+            pentries[pp->counted] = segment;
             return;
         }
     }
 }
 
 /* Marks entry i of the piece in slot counted, count pieces of the list
- * being split there, and links the piece into the chain of the entry's
- * segment. 0 when there is no room, or the count is not 1 (the same
- * segment twice in the list, which is rare). */
+ * being split there, moves it to the end of the counted ones, and links
+ * the piece into the chain of the entry's segment. 0 when there is no
+ * room, or the count is not 1 (the same segment twice in the list,
+ * which is rare). Counted entries first: a count goes on past them, and
+ * a drop looks among them alone. */
 static int LinkCounted(int slot, int i, int count)
 {
     PIECE_TYPE* pp = &Pieces[slot];
@@ -1348,8 +1349,8 @@ static int LinkCounted(int slot, int i, int count)
             return 0;
     }
     CountedBy[n].slot[HeadLinks[segment]++] = slot;
-    pentries[i] = segment | ENTRY_COUNTED;
-    pp->counted++;
+    pentries[i] = pentries[pp->counted];
+    pentries[pp->counted++] = segment | ENTRY_COUNTED;
     return 1;
 }
 
@@ -1448,7 +1449,7 @@ void NotePartition(const LINESEG_TYPE* psplitter, const LINESEG_TYPE* pshorter)
 static int CountLiveEntries(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_TYPE* pline, int limit)
 {
     int* pentries = Crossings + pp->begin;
-    int live = pp->live, count = pp->counted + pp->pending, i = 0, keep = 1;
+    int live = pp->live, count = pp->counted + pp->pending, i = pp->counted, keep = 1;
     if (count == live)
         return count;
     while (i < live && count < limit) {
@@ -1492,12 +1493,18 @@ static void LinkPending(int first)
         if (ListLeast[i] == LEAST_NONE || pp->pending == 0)
             continue;
         pentries = Crossings + pp->begin;
-        for (int j = 0; j < pp->live && pp->pending > 0; j++) {
-            if (pentries[j] >= ENTRY_PENDING) {
-                pentries[j] &= ~ENTRY_PENDING;
-                pp->pending--;
-                LinkCounted((int)(pp - Pieces), j, 1);
+        /* Linking moves the entry at the end of the counted ones
+         * to j, to be looked at in turn. */
+        for (int j = pp->counted; j < pp->live && pp->pending > 0;) {
+            if (pentries[j] < ENTRY_PENDING) {
+                j++;
+                continue;
             }
+            int last = j == pp->counted;
+            pentries[j] &= ~ENTRY_PENDING;
+            pp->pending--;
+            if (!LinkCounted((int)(pp - Pieces), j, 1) || last)
+                j++;
         }
     }
 }
