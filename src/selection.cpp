@@ -1493,18 +1493,14 @@ static void LinkPending(int first)
         if (ListLeast[i] == LEAST_NONE || pp->pending == 0)
             continue;
         pentries = Crossings + pp->begin;
-        /* Linking moves the entry at the end of the counted ones
-         * to j, to be looked at in turn. */
-        for (int j = pp->counted; j < pp->live && pp->pending > 0;) {
-            if (pentries[j] < ENTRY_PENDING) {
-                j++;
-                continue;
+        /* Linking swaps entry j with the first uncounted one, which
+         * lies in the stretch already passed, where none is pending. */
+        for (int j = pp->counted; j < pp->live && pp->pending > 0; j++) {
+            if (pentries[j] >= ENTRY_PENDING) {
+                pentries[j] &= ~ENTRY_PENDING;
+                pp->pending--;
+                LinkCounted((int)(pp - Pieces), j, 1);
             }
-            int last = j == pp->counted;
-            pentries[j] &= ~ENTRY_PENDING;
-            pp->pending--;
-            if (!LinkCounted((int)(pp - Pieces), j, 1) || last)
-                j++;
         }
     }
 }
