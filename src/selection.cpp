@@ -11,10 +11,10 @@
  * candidate drops it, and a losing candidate usually stops after its
  * first entry or two. A list holds at most ListCapacity entries. The
  * walk of the hierarchy that collects it goes in one order, stops once
- * the count asked for is reached and it has taken in FirstEntries,
- * and goes on from where it stopped when a later count needs
- * more, into the room that dead entries left; a list cut in the walk of
- * a short list is collected again, from the list at hand.
+ * the count asked for is reached and it has taken in as many entries
+ * as FirstEntries gives, and goes on from where it stopped when a later
+ * count needs more, into the room that dead entries left; a list cut in
+ * the walk of a short list is collected again, from the list at hand.
  *
  * Most lists are the longer part of their parent, and most counts hold
  * there still: an entry found to split a piece is marked counted and
@@ -1510,8 +1510,8 @@ static void LinkPending(int first)
 
 /* Entries that a walk of the hierarchy takes in before it stops at the
  * count asked for. Those beyond the count pay for the lists below: in
- * lists under 4096 records fewer paid on the Freedoom maps, while the
- * room lists' longer ones gained from four. */
+ * the shorter lists fewer paid on the Freedoom maps, while the room
+ * lists' longer ones gained from four. */
 static int FirstEntries(void)
 {
     return ListLength < THRIFTY_LIST_LENGTH ? ShortListFirstCrossings : FirstCrossings;
