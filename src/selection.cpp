@@ -346,10 +346,23 @@ int AllocateSelectionWork(int records)
     return 1;
 }
 
-/* Fresh blocks, which the system maps on first touch. */
+/* Fresh blocks, which the system maps on first touch. They are had
+ * before the old ones go back: a C library that serves large blocks
+ * from the heap once one of that size was freed would fill them with
+ * zeros there, touching every page. */
 int ReleaseSelectionWork(void)
 {
-    return AllocateSelectionWork(WorkRecords);
+    void* pzeroed = ZeroedWork;
+    int* pcrossings = Crossings;
+    COUNTEDBY_TYPE* pcountedby = CountedBy;
+    ZeroedWork = NULL;
+    Crossings = NULL;
+    CountedBy = NULL;
+    int ok = AllocateSelectionWork(WorkRecords);
+    free(pzeroed);
+    free(pcrossings);
+    free(pcountedby);
+    return ok;
 }
 
 /* Segments of the compile */
