@@ -292,8 +292,6 @@ int AllocateSelectionWork(int records)
     int keys = records < LinesegPoolSize ? records : LinesegPoolSize;
     while (size < 2u * (unsigned)keys)
         size *= 2;
-    FreeSelectionWork();
-    Generation = 0;
     /* One block, so that it is large enough to be mapped afresh and a
      * small compile touches only the pages it uses; Crossings and
      * CountedBy are not zero-filled, and only the parts a compile uses
@@ -310,8 +308,18 @@ int AllocateSelectionWork(int records)
         offsets[i] = at;
         at += (sizes[i] + 63) / 64 * 64;
     }
+    /* The new blocks are had before the old ones go back: a C library
+     * that serves large blocks from the heap once one of that size was
+     * freed would fill them with zeros there, touching every page. */
+    void* pzeroed = calloc(at + 64, 1);
+    int* pcrossings = (int*)malloc((size_t)(entries > 0 ? entries : 1) * sizeof(int));
+    COUNTEDBY_TYPE* pcountedby = (COUNTEDBY_TYPE*)malloc((size_t)(links > 0 ? links : 1) * sizeof(COUNTEDBY_TYPE));
+    FreeSelectionWork();
+    Generation = 0;
+    ZeroedWork = pzeroed;
+    Crossings = pcrossings;
+    CountedBy = pcountedby;
     /* Aligned to 64 bytes, so that a segment takes one cache line. */
-    ZeroedWork = calloc(at + 64, 1);
     if (ZeroedWork != NULL) {
         char* pbase = (char*)(((uintptr_t)ZeroedWork + 63) & ~(uintptr_t)63);
         Segments = (SEGMENT_TYPE*)(pbase + offsets[0]);
@@ -330,8 +338,6 @@ int AllocateSelectionWork(int records)
         BvhQX = BvhPY + records;
         BvhQY = BvhQX + records;
     }
-    Crossings = (int*)malloc((size_t)(entries > 0 ? entries : 1) * sizeof(int));
-    CountedBy = (COUNTEDBY_TYPE*)malloc((size_t)(links > 0 ? links : 1) * sizeof(COUNTEDBY_TYPE));
     if (entries > INT_MAX || links > INT_MAX || ZeroedWork == NULL || Crossings == NULL || CountedBy == NULL ||
         !ReserveScratch(&Workers[0], 2 * capacity)) {
         FreeSelectionWork();
@@ -346,23 +352,10 @@ int AllocateSelectionWork(int records)
     return 1;
 }
 
-/* Fresh blocks, which the system maps on first touch. They are had
- * before the old ones go back: a C library that serves large blocks
- * from the heap once one of that size was freed would fill them with
- * zeros there, touching every page. */
+/* Fresh blocks, which the system maps on first touch. */
 int ReleaseSelectionWork(void)
 {
-    void* pzeroed = ZeroedWork;
-    int* pcrossings = Crossings;
-    COUNTEDBY_TYPE* pcountedby = CountedBy;
-    ZeroedWork = NULL;
-    Crossings = NULL;
-    CountedBy = NULL;
-    int ok = AllocateSelectionWork(WorkRecords);
-    free(pzeroed);
-    free(pcrossings);
-    free(pcountedby);
-    return ok;
+    return AllocateSelectionWork(WorkRecords);
 }
 
 /* Segments of the compile */
