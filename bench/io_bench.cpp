@@ -93,7 +93,7 @@ void BM_FormatTree(benchmark::State& state, const char* name)
     for (auto _ : state) {
         char* text = FormatBSPTree(&length);
         benchmark::DoNotOptimize(text);
-        std::free(text);
+        FreeWorkMemory(text);
     }
     state.counters["nodes"] = NumCompiledLinesegs;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * length));

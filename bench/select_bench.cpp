@@ -37,9 +37,9 @@ bool Load(const std::string& text)
     std::fwrite(text.data(), 1, text.size(), infile);
     std::rewind(infile);
     CountLineListRecords(infile, &vertices, &segments);
-    std::free(pvertexlist);
-    std::free(plineseglist);
-    std::free(pCompiledLinesegs);
+    FreeWorkMemory(pvertexlist);
+    FreeWorkMemory(plineseglist);
+    FreeWorkMemory(pCompiledLinesegs);
     VertexPoolSize = (int)vertices + 5;
     LinesegPoolSize = (int)segments + 1;
     CompiledPoolSize = 2 * LinesegPoolSize;

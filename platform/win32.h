@@ -297,4 +297,7 @@ DWORD WINAPI CommDlgExtendedError(void);
 /* Files are written through the one safe save, on every platform. */
 #include "platform/save.h"
 
+/* The pools and the compile's work arrays come from the work memory. */
+#include "platform/memory.h"
+
 #endif /* ORVANTIS_PLATFORM_WIN32_H */

@@ -1,6 +1,7 @@
 #include "src/model.h"
 
 #include <math.h>
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -72,7 +73,9 @@ static void* AllocatePool(int number, size_t count, size_t size)
 {
     if (number == FailPoolNumber)
         return NULL;
-    return calloc(count, size);
+    if (size != 0 && count > SIZE_MAX / size)
+        return NULL;
+    return AllocateWorkMemory(count * size);
 }
 
 int AllocatePools(void)
@@ -100,13 +103,13 @@ int ResizeCompiledPool(int records)
     LINESEG_TYPE* pnew;
     if (records < LinesegPoolSize)
         records = LinesegPoolSize;
-    pnew = (LINESEG_TYPE*)calloc((size_t)records, sizeof(LINESEG_TYPE));
+    pnew = (LINESEG_TYPE*)AllocateWorkMemory((size_t)records * sizeof(LINESEG_TYPE));
     if (pnew == NULL || !AllocateSelectionWork(records)) {
-        free(pnew);
+        FreeWorkMemory(pnew);
         DisplayMessageBox("Couldn't get compiled line segment storage");
         return 0;
     }
-    free(pCompiledLinesegs);
+    FreeWorkMemory(pCompiledLinesegs);
     pCompiledLinesegs = pnew;
     CompiledPoolSize = records;
     NumCompiledLinesegs = 0;
@@ -125,12 +128,12 @@ int ReservePools(int vertices, int compiled)
         return AllocatePools();
     }
     if (VertexPoolSize < vertices) {
-        VERTEX_TYPE* pnew = (VERTEX_TYPE*)calloc((size_t)vertices, sizeof(VERTEX_TYPE));
+        VERTEX_TYPE* pnew = (VERTEX_TYPE*)AllocateWorkMemory((size_t)vertices * sizeof(VERTEX_TYPE));
         if (pnew == NULL) {
             DisplayMessageBox("Couldn't get vertex storage memory");
             return 0;
         }
-        free(pvertexlist);
+        FreeWorkMemory(pvertexlist);
         pvertexlist = pnew;
         VertexPoolSize = vertices;
     }

@@ -171,7 +171,7 @@ char* FormatBSPTree(size_t* plength)
     size_t size = FIXED_LINES_CHARS + (size_t)realnumvertices * VERTEX_LINE_CHARS +
                   (size_t)NumCompiledLinesegs * NODE_LINE_CHARS + 1;
     text.length = 0;
-    text.text = (char*)malloc(size);
+    text.text = (char*)AllocateWorkMemory(size);
     if (text.text == NULL)
         return NULL;
     FormatHeader(&text);
@@ -188,7 +188,7 @@ int WriteBSPTree(FILE* outfile)
     size_t length;
     char* text = FormatBSPTree(&length);
     int ok = text != NULL && fwrite(text, 1, length, outfile) == length && !ferror(outfile);
-    free(text);
+    FreeWorkMemory(text);
     return ok;
 }
 
@@ -211,7 +211,7 @@ int SaveBSPTreeFile(const char* path, char* reason, size_t reasonsize)
         return 0;
     }
     outcome = SaveFileSafely(path, text, length, SAVE_TEXT, reason, reasonsize);
-    free(text);
+    FreeWorkMemory(text);
     if (outcome == SAVE_OPEN_FAILED)
         DisplayMessageBox("Failed to open output BSP file");
     else if (outcome == SAVE_WRITE_FAILED)

@@ -13,7 +13,8 @@ long FixedPoint(double v, int* pok);
 int TreeFitsFixedPoint(void);
 
 /* The whole BSP tree file (header, vertices, nodes, trailer) of the
- * model, formed in memory, with "\n" line ends; the caller frees it.
+ * model, formed in memory, with "\n" line ends; the caller gives it
+ * back with FreeWorkMemory.
  * The caller has checked TreeFitsFixedPoint. Null when no memory. */
 char* FormatBSPTree(size_t* plength);
 

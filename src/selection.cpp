@@ -246,9 +246,9 @@ static double ListPX[LIST_WALK_LENGTH], ListPY[LIST_WALK_LENGTH], ListQX[LIST_WA
 
 static void FreeSelectionWork(void)
 {
-    free(ZeroedWork);
-    free(Crossings);
-    free(CountedBy);
+    FreeWorkMemory(ZeroedWork);
+    FreeWorkMemory(Crossings);
+    FreeWorkMemory(CountedBy);
     ZeroedWork = NULL;
     CountedByHead = NULL;
     CountedBy = NULL;
@@ -292,10 +292,9 @@ int AllocateSelectionWork(int records)
     int keys = records < LinesegPoolSize ? records : LinesegPoolSize;
     while (size < 2u * (unsigned)keys)
         size *= 2;
-    /* One block, so that it is large enough to be mapped afresh and a
-     * small compile touches only the pages it uses; Crossings and
-     * CountedBy are not zero-filled, and only the parts a compile uses
-     * are ever touched. */
+    /* One block, so that it is large enough to be mapped afresh: then,
+     * as with Crossings and CountedBy, a compile touches only the pages
+     * it uses. */
     size_t at = 0;
     size_t offsets[12];
     const size_t sizes[12] = {(size_t)records * sizeof(SEGMENT_TYPE),    (size_t)records * sizeof(INLIST_TYPE),
@@ -311,9 +310,10 @@ int AllocateSelectionWork(int records)
     /* The new blocks are had before the old ones go back: a C library
      * that serves large blocks from the heap once one of that size was
      * freed would fill them with zeros there, touching every page. */
-    void* pzeroed = calloc(at + 64, 1);
-    int* pcrossings = (int*)malloc((size_t)(entries > 0 ? entries : 1) * sizeof(int));
-    COUNTEDBY_TYPE* pcountedby = (COUNTEDBY_TYPE*)malloc((size_t)(links > 0 ? links : 1) * sizeof(COUNTEDBY_TYPE));
+    void* pzeroed = AllocateWorkMemory(at + 64);
+    int* pcrossings = (int*)AllocateWorkMemory((size_t)(entries > 0 ? entries : 1) * sizeof(int));
+    COUNTEDBY_TYPE* pcountedby =
+        (COUNTEDBY_TYPE*)AllocateWorkMemory((size_t)(links > 0 ? links : 1) * sizeof(COUNTEDBY_TYPE));
     FreeSelectionWork();
     Generation = 0;
     ZeroedWork = pzeroed;

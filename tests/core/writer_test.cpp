@@ -129,7 +129,7 @@ TEST_F(Writer, WidestNumbersFitTheText)
     char* text = FormatBSPTree(&length);
     ASSERT_NE(text, nullptr);
     std::string formed(text, length);
-    std::free(text);
+    FreeWorkMemory(text);
     EXPECT_NE(formed.find("\n-2147477093,2147477094\n"), std::string::npos);
     EXPECT_NE(formed.find(", -2147477093,-2147470540, 0,65536, "), std::string::npos);
     EXPECT_NE(formed.find(", -2147483648\n"), std::string::npos);

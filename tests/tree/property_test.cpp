@@ -34,7 +34,7 @@ std::string Written()
     size_t length = 0;
     char* text = FormatBSPTree(&length);
     std::string tree(text, length);
-    std::free(text);
+    FreeWorkMemory(text);
     return tree;
 }
 
