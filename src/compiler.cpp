@@ -65,59 +65,76 @@ static LINESEG_TYPE* SplitLineseg(LINESEG_TYPE* precord, double t)
     return psplitline;
 }
 
-/* Sorts one record of the list into the front or back list, splitting
- * it when the splitter's line crosses it. 0 when the pool is full. */
+/* MayCrossPiece without branches: partitioning meets every answer of
+ * each of its tests at random, and the answer is almost always 0. */
+static int MayCrossAnyPiece(const LINETEST_TYPE* ptest)
+{
+    double numer = ptest->numer, rest = ptest->numer - ptest->denom;
+    return (ptest->denom != 0.0) & (((numer > 0.0) & (rest <= 0.0)) | ((numer < 0.0) & (rest >= 0.0)));
+}
+
+/* The side of a record that the splitter's line does not split: a
+ * parallel one by the sign of numer, any other as SideOfPiece says. The
+ * two common cases, a parallel record and a piece from its segment's
+ * start clear of the line, are told apart without a branch. */
+static int SideOfUnsplit(const LINESEG_TYPE* prootline, const LINETEST_TYPE* ptest, const LINESEG_TYPE* precord)
+{
+    double numer = ptest->numer;
+    int parallel = ptest->denom == 0.0;
+    int ahead = numer < -ON_LINE_TOLERANCE, behind = numer > ON_LINE_TOLERANCE;
+    if (!(parallel | ((precord->tstart == 0.0) & (ahead | behind))))
+        return SideOfPieceBeyondStart(prootline, ptest, precord);
+    return (parallel & !(numer < 0.0)) | ((parallel ^ 1) & behind);
+}
+
+/* Sorts one record of the list into the front or back list, indexed by
+ * SIDE_FRONT and SIDE_BACK, splitting it when the splitter's line
+ * crosses it. 0 when the pool is full. */
 static int PartitionLineseg(LINESEG_TYPE* prootline, const SPLITLINE_TYPE* pline, LINESEG_TYPE* pcurrentline,
-                            int position, SIDELIST_TYPE* pfrontlines, SIDELIST_TYPE* pbacklines)
+                            int position, SIDELIST_TYPE* psides)
 {
     LINETEST_TYPE test;
     TestAgainstLine(pline, pcurrentline, &test);
-    if (test.denom == 0.0) {
-        PushLineseg(test.numer < 0 ? pfrontlines : pbacklines, pcurrentline);
-        return 1;
-    }
-    if (LineSplitsPiece(&test, pcurrentline)) {
+    if (MayCrossAnyPiece(&test) && LineSplitsPiece(&test, pcurrentline)) {
         LINESEG_TYPE* psplitline = SplitLineseg(pcurrentline, CrossingParameter(&test));
         if (psplitline == NULL)
             return 0;
         NoteSplit(position);
         if (test.numer < 0) {
-            PushLineseg(pfrontlines, pcurrentline);
-            PushLineseg(pbacklines, psplitline);
+            PushLineseg(&psides[SIDE_FRONT], pcurrentline);
+            PushLineseg(&psides[SIDE_BACK], psplitline);
         } else {
-            PushLineseg(pfrontlines, psplitline);
-            PushLineseg(pbacklines, pcurrentline);
+            PushLineseg(&psides[SIDE_FRONT], psplitline);
+            PushLineseg(&psides[SIDE_BACK], pcurrentline);
         }
         return 1;
     }
-    if (SideOfPiece(prootline, &test, pcurrentline) == SIDE_FRONT)
-        PushLineseg(pfrontlines, pcurrentline);
-    else
-        PushLineseg(pbacklines, pcurrentline);
+    PushLineseg(&psides[SideOfUnsplit(prootline, &test, pcurrentline)], pcurrentline);
     return 1;
 }
 
 LINESEG_TYPE* BuildBSPTree(LINESEG_TYPE* plineseghead, LINESEG_TYPE* prootline, LINESEG_TYPE* pCurrentTree)
 {
-    SIDELIST_TYPE front = {NULL, 0};
-    SIDELIST_TYPE back = {NULL, 0};
+    SIDELIST_TYPE sides[2] = {{NULL, 0}, {NULL, 0}};
+    const SIDELIST_TYPE* pfront = &sides[SIDE_FRONT];
+    const SIDELIST_TYPE* pback = &sides[SIDE_BACK];
     LINESEG_TYPE* pcurrentline = plineseghead;
     SPLITLINE_TYPE line;
     SplitterLine(prootline, &line);
     for (int position = 0; pcurrentline != NULL; position++) {
         LINESEG_TYPE* pnextlineseg = pcurrentline->pnextlineseg;
-        if (pcurrentline != prootline && !PartitionLineseg(prootline, &line, pcurrentline, position, &front, &back))
+        if (pcurrentline != prootline && !PartitionLineseg(prootline, &line, pcurrentline, position, sides))
             return NULL;
         pcurrentline = pnextlineseg;
     }
-    NotePartition(prootline, front.count <= back.count ? front.phead : back.phead);
-    if (front.phead == NULL)
+    NotePartition(prootline, pfront->count <= pback->count ? pfront->phead : pback->phead);
+    if (pfront->phead == NULL)
         prootline->pfronttree = NULL;
-    else if (SelectBSPTree(front.phead, pCurrentTree, &prootline->pfronttree) == NULL)
+    else if (SelectBSPTree(pfront->phead, pCurrentTree, &prootline->pfronttree) == NULL)
         return NULL;
-    if (back.phead == NULL)
+    if (pback->phead == NULL)
         prootline->pbacktree = NULL;
-    else if (SelectBSPTree(back.phead, pCurrentTree, &prootline->pbacktree) == NULL)
+    else if (SelectBSPTree(pback->phead, pCurrentTree, &prootline->pbacktree) == NULL)
         return NULL;
     return prootline;
 }
