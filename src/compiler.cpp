@@ -65,14 +65,6 @@ static LINESEG_TYPE* SplitLineseg(LINESEG_TYPE* precord, double t)
     return psplitline;
 }
 
-/* MayCrossPiece without branches: partitioning meets every answer of
- * each of its tests at random, and the answer is almost always 0. */
-static int MayCrossAnyPiece(const LINETEST_TYPE* ptest)
-{
-    double numer = ptest->numer, rest = ptest->numer - ptest->denom;
-    return (ptest->denom != 0.0) & (((numer > 0.0) & (rest <= 0.0)) | ((numer < 0.0) & (rest >= 0.0)));
-}
-
 /* The side of a record that the splitter's line does not split: a
  * parallel one by the sign of numer, any other as SideOfPiece says. The
  * two common cases, a parallel record and a piece from its segment's
@@ -95,7 +87,7 @@ static int PartitionLineseg(LINESEG_TYPE* prootline, const SPLITLINE_TYPE* pline
 {
     LINETEST_TYPE test;
     TestAgainstLine(pline, pcurrentline, &test);
-    if (MayCrossAnyPiece(&test) && LineSplitsPiece(&test, pcurrentline)) {
+    if (LineSplitsPiece(&test, pcurrentline)) {
         LINESEG_TYPE* psplitline = SplitLineseg(pcurrentline, CrossingParameter(&test));
         if (psplitline == NULL)
             return 0;

@@ -60,10 +60,11 @@ int SmallIntegerVertices(int count);
  * double difference is exact. */
 static inline int MayCrossPiece(const LINETEST_TYPE* ptest)
 {
+    /* Without branches: the loops that test a line against many records
+     * meet each answer of each comparison at random, and the whole
+     * answer is almost always 0. */
     double numer = ptest->numer, rest = ptest->numer - ptest->denom;
-    if (ptest->denom == 0.0 || numer == 0.0)
-        return 0;
-    return numer > 0.0 ? rest <= 0.0 : rest >= 0.0;
+    return (ptest->denom != 0.0) & (((numer > 0.0) & (rest <= 0.0)) | ((numer < 0.0) & (rest >= 0.0)));
 }
 
 /* t = numer / denom, rounded to double once. */
