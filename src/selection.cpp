@@ -207,6 +207,9 @@ static SEGMENTKEY_TYPE* SegmentKeys = NULL;
 static unsigned SegmentKeySize = 0; /* a power of two, over twice the loaded records */
 static BVHNODE_TYPE* BvhNodes = NULL;
 static int* BvhOrder = NULL;
+/* While the hierarchy is built: for each position, its segment's centre
+ * on the axis being split as a key, above the segment. */
+static unsigned long long* BvhKeys = NULL;
 /* For each position in BvhOrder, its segment's end points as floats,
  * exact for a SmallIntegerModel, which alone reads them. */
 static float *BvhPX = NULL, *BvhPY = NULL, *BvhQX = NULL, *BvhQY = NULL;
@@ -262,6 +265,7 @@ static void FreeSelectionWork(void)
     SegmentKeys = NULL;
     BvhNodes = NULL;
     BvhOrder = NULL;
+    BvhKeys = NULL;
     BvhPX = BvhPY = BvhQX = BvhQY = NULL;
     Crossings = NULL;
     WorkRecords = 0;
@@ -296,14 +300,15 @@ int AllocateSelectionWork(int records)
      * as with Crossings and CountedBy, a compile touches only the pages
      * it uses. */
     size_t at = 0;
-    size_t offsets[12];
-    const size_t sizes[12] = {(size_t)records * sizeof(SEGMENT_TYPE),    (size_t)records * sizeof(INLIST_TYPE),
+    size_t offsets[13];
+    const size_t sizes[13] = {(size_t)records * sizeof(SEGMENT_TYPE),    (size_t)records * sizeof(INLIST_TYPE),
                              (size_t)records * sizeof(PIECE_TYPE),      (size_t)records * sizeof(LISTRECORD_TYPE),
                              size * sizeof(SEGMENTKEY_TYPE),            2 * (size_t)records * sizeof(BVHNODE_TYPE),
                              (size_t)records * sizeof(int),             (size_t)records * sizeof(int),
                              (size_t)records * sizeof(int),             (size_t)records * sizeof(int),
-                             (size_t)records,                           4 * (size_t)records * sizeof(float)};
-    for (int i = 0; i < 12; i++) {
+                             (size_t)records,                           4 * (size_t)records * sizeof(float),
+                             (size_t)records * sizeof(unsigned long long)};
+    for (int i = 0; i < 13; i++) {
         offsets[i] = at;
         at += (sizes[i] + 63) / 64 * 64;
     }
@@ -337,6 +342,7 @@ int AllocateSelectionWork(int records)
         BvhPY = BvhPX + records;
         BvhQX = BvhPY + records;
         BvhQY = BvhQX + records;
+        BvhKeys = (unsigned long long*)(pbase + offsets[12]);
     }
     if (entries > INT_MAX || links > INT_MAX || ZeroedWork == NULL || Crossings == NULL || CountedBy == NULL ||
         !ReserveScratch(&Workers[0], 2 * capacity)) {
@@ -501,16 +507,21 @@ static void StartSelection(void)
 #define BVH_LEAF 16
 #define BVH_STACK 64
 
-/* Whether segment a's centre lies left of (below) b's, by the sums of
- * their ends' coordinates, twice the centres. */
-static bool CentreLeftOfX(int a, int b)
+/* A key that orders as the float nearest d does, with the segment below
+ * it: the hierarchy is split at the median of its keys, which need
+ * only one compare each. */
+static unsigned long long CentreKey(double d, int segment)
 {
-    return Segments[a].line.sx + Segments[a].qx < Segments[b].line.sx + Segments[b].qx;
+    float f = (float)d;
+    uint32_t bits;
+    memcpy(&bits, &f, sizeof bits);
+    bits = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+    return ((unsigned long long)bits << 32) | (unsigned)segment;
 }
 
-static bool CentreBelowY(int a, int b)
+static int KeySegment(unsigned long long key)
 {
-    return Segments[a].line.sy + Segments[a].qy < Segments[b].line.sy + Segments[b].qy;
+    return (int)(key & 0xffffffffu);
 }
 
 /* The float nearest below or above d, which the model keeps within a
@@ -531,7 +542,7 @@ static void BoxOfSegments(BVHNODE_TYPE* pn, int first, int count)
 {
     double minx = INFINITY, miny = INFINITY, maxx = -INFINITY, maxy = -INFINITY;
     for (int i = first; i < first + count; i++) {
-        const SEGMENT_TYPE* ps = &Segments[BvhOrder[i]];
+        const SEGMENT_TYPE* ps = &Segments[KeySegment(BvhKeys[i])];
         minx = Least(minx, Least(ps->line.sx, ps->qx));
         maxx = Greatest(maxx, Greatest(ps->line.sx, ps->qx));
         miny = Least(miny, Least(ps->line.sy, ps->qy));
@@ -565,7 +576,7 @@ static int BuildBvhNode(int first, int count)
         return node;
     }
     for (int i = first; i < first + count; i++) {
-        const SEGMENT_TYPE* ps = &Segments[BvhOrder[i]];
+        const SEGMENT_TYPE* ps = &Segments[KeySegment(BvhKeys[i])];
         cminx = Least(cminx, ps->line.sx + ps->qx);
         cmaxx = Greatest(cmaxx, ps->line.sx + ps->qx);
         cminy = Least(cminy, ps->line.sy + ps->qy);
@@ -573,11 +584,13 @@ static int BuildBvhNode(int first, int count)
     }
     /* Halves by the centres on the wider axis; the depth stays within
      * log2 of the segments. */
-    int half = count / 2;
-    if (cmaxx - cminx >= cmaxy - cminy)
-        std::nth_element(BvhOrder + first, BvhOrder + first + half, BvhOrder + first + count, CentreLeftOfX);
-    else
-        std::nth_element(BvhOrder + first, BvhOrder + first + half, BvhOrder + first + count, CentreBelowY);
+    int half = count / 2, alongx = cmaxx - cminx >= cmaxy - cminy;
+    for (int i = first; i < first + count; i++) {
+        int segment = KeySegment(BvhKeys[i]);
+        const SEGMENT_TYPE* ps = &Segments[segment];
+        BvhKeys[i] = CentreKey(alongx ? ps->line.sx + ps->qx : ps->line.sy + ps->qy, segment);
+    }
+    std::nth_element(BvhKeys + first, BvhKeys + first + half, BvhKeys + first + count);
     int left = BuildBvhNode(first, half);
     int right = BuildBvhNode(first + half, count - half);
     pn = &BvhNodes[node];
@@ -591,9 +604,11 @@ static void BuildBvh(void)
 {
     NumBvhNodes = 0;
     for (int i = 0; i < NumSegments; i++)
-        BvhOrder[i] = i;
+        BvhKeys[i] = (unsigned)i;
     if (NumSegments > 0)
         BuildBvhNode(0, NumSegments);
+    for (int i = 0; i < NumSegments; i++)
+        BvhOrder[i] = KeySegment(BvhKeys[i]);
     if (!SmallIntegerModel)
         return;
     for (int i = 0; i < NumSegments; i++) {
