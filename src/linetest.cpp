@@ -21,6 +21,12 @@ void SplitterLine(const LINESEG_TYPE* psplitter, SPLITLINE_TYPE* pline)
     pline->sy = s->y;
     pline->small = SmallIntegerModel && psplitter->startvertex < realnumvertices &&
                    psplitter->endvertex < realnumvertices;
+    /* Differences of small whole numbers are exact in double too. */
+    if (pline->small) {
+        pline->nx = s->y - e->y;
+        pline->ny = -(s->x - e->x);
+        return;
+    }
     pline->nx = (double)((EXTENDED)s->y - (EXTENDED)e->y);
     pline->ny = (double)(-((EXTENDED)s->x - (EXTENDED)e->x));
 }

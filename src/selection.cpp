@@ -243,9 +243,8 @@ static int WalkQuads = 0;        /* this compile walks short lists four segments
  * compile; its segments in list order, as points, for the walk. */
 #define LIST_WALK_LENGTH 512
 static int NumListSegments = 0;
-static int ListSegments[LIST_WALK_LENGTH];
-static double ListPX[LIST_WALK_LENGTH], ListPY[LIST_WALK_LENGTH], ListQX[LIST_WALK_LENGTH],
-    ListQY[LIST_WALK_LENGTH];
+static int* ListSegments = NULL;   /* LIST_WALK_LENGTH each, in the work arrays */
+static double *ListPX = NULL, *ListPY = NULL, *ListQX = NULL, *ListQY = NULL;
 
 static void FreeSelectionWork(void)
 {
@@ -267,6 +266,8 @@ static void FreeSelectionWork(void)
     BvhOrder = NULL;
     BvhKeys = NULL;
     BvhPX = BvhPY = BvhQX = BvhQY = NULL;
+    ListSegments = NULL;
+    ListPX = ListPY = ListQX = ListQY = NULL;
     Crossings = NULL;
     WorkRecords = 0;
 }
@@ -300,15 +301,16 @@ int AllocateSelectionWork(int records)
      * as with Crossings and CountedBy, a compile touches only the pages
      * it uses. */
     size_t at = 0;
-    size_t offsets[13];
-    const size_t sizes[13] = {(size_t)records * sizeof(SEGMENT_TYPE),    (size_t)records * sizeof(INLIST_TYPE),
+    size_t offsets[15];
+    const size_t sizes[15] = {(size_t)records * sizeof(SEGMENT_TYPE),    (size_t)records * sizeof(INLIST_TYPE),
                              (size_t)records * sizeof(PIECE_TYPE),      (size_t)records * sizeof(LISTRECORD_TYPE),
                              size * sizeof(SEGMENTKEY_TYPE),            2 * (size_t)records * sizeof(BVHNODE_TYPE),
                              (size_t)records * sizeof(int),             (size_t)records * sizeof(int),
                              (size_t)records * sizeof(int),             (size_t)records * sizeof(int),
                              (size_t)records,                           4 * (size_t)records * sizeof(float),
-                             (size_t)records * sizeof(unsigned long long)};
-    for (int i = 0; i < 13; i++) {
+                             (size_t)records * sizeof(unsigned long long),
+                             LIST_WALK_LENGTH * sizeof(int),            4 * LIST_WALK_LENGTH * sizeof(double)};
+    for (int i = 0; i < 15; i++) {
         offsets[i] = at;
         at += (sizes[i] + 63) / 64 * 64;
     }
@@ -343,6 +345,11 @@ int AllocateSelectionWork(int records)
         BvhQX = BvhPY + records;
         BvhQY = BvhQX + records;
         BvhKeys = (unsigned long long*)(pbase + offsets[12]);
+        ListSegments = (int*)(pbase + offsets[13]);
+        ListPX = (double*)(pbase + offsets[14]);
+        ListPY = ListPX + LIST_WALK_LENGTH;
+        ListQX = ListPY + LIST_WALK_LENGTH;
+        ListQY = ListQX + LIST_WALK_LENGTH;
     }
     if (entries > INT_MAX || links > INT_MAX || ZeroedWork == NULL || Crossings == NULL || CountedBy == NULL ||
         !ReserveScratch(&Workers[0], 2 * capacity)) {
