@@ -56,7 +56,10 @@ extern int (*pShowSingleStepTree)(LINESEG_TYPE* pLinesegsToPartition, LINESEG_TY
                                   LINESEG_TYPE* pCurrentTree);
 
 /* Threads a compile may use for selection; the tree never depends on
- * it. 1 runs everything on the calling thread. */
+ * it. 1 runs everything on the calling thread. Selection starts no more
+ * threads than there are processors that the process may run on, so
+ * EVERY_PROCESSOR asks for one on each. */
+#define EVERY_PROCESSOR 1024
 extern int CompileJobs;
 
 /* Called by selection after every node it places, with the nodes placed

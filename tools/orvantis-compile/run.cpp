@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "platform/files/stream.h"
 #include "src/compiler.h"
@@ -228,12 +227,11 @@ int PrintStats(double compile_ms)
     return kSaveFailed;
 }
 
+// Selection finds out how many processors there are only when a list is
+// long enough for threads to pay.
 int Jobs(const Options& options)
 {
-    if (options.jobs > 0)
-        return options.jobs;
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 0 ? static_cast<int>(std::min(cores, 1024u)) : 1;
+    return options.jobs > 0 ? options.jobs : EVERY_PROCESSOR;
 }
 
 }  // namespace
