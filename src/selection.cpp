@@ -39,7 +39,6 @@
  */
 #include "src/selection.h"
 
-#include <algorithm>
 #include <atomic>
 #include <limits.h>
 #include <math.h>
@@ -207,9 +206,11 @@ static SEGMENTKEY_TYPE* SegmentKeys = NULL;
 static unsigned SegmentKeySize = 0; /* a power of two, over twice the loaded records */
 static BVHNODE_TYPE* BvhNodes = NULL;
 static int* BvhOrder = NULL;
-/* While the hierarchy is built: for each position, its segment's centre
- * on the axis being split as a key, above the segment. */
-static unsigned long long* BvhKeys = NULL;
+/* While the hierarchy is built: the segments as keys of their centres
+ * (CentreKey), in the order of x and of y within each node's range; room
+ * for as many; and the side of the split each segment went to. */
+static unsigned long long *BvhKeysX = NULL, *BvhKeysY = NULL, *BvhSpare = NULL;
+static unsigned char* BvhRight = NULL;
 /* For each position in BvhOrder, its segment's end points as floats,
  * exact for a SmallIntegerModel, which alone reads them. */
 static float *BvhPX = NULL, *BvhPY = NULL, *BvhQX = NULL, *BvhQY = NULL;
@@ -264,7 +265,8 @@ static void FreeSelectionWork(void)
     SegmentKeys = NULL;
     BvhNodes = NULL;
     BvhOrder = NULL;
-    BvhKeys = NULL;
+    BvhKeysX = BvhKeysY = BvhSpare = NULL;
+    BvhRight = NULL;
     BvhPX = BvhPY = BvhQX = BvhQY = NULL;
     ListSegments = NULL;
     ListPX = ListPY = ListQX = ListQY = NULL;
@@ -301,16 +303,17 @@ int AllocateSelectionWork(int records)
      * as with Crossings and CountedBy, a compile touches only the pages
      * it uses. */
     size_t at = 0;
-    size_t offsets[15];
-    const size_t sizes[15] = {(size_t)records * sizeof(SEGMENT_TYPE),    (size_t)records * sizeof(INLIST_TYPE),
+    size_t offsets[16];
+    const size_t sizes[16] = {(size_t)records * sizeof(SEGMENT_TYPE),    (size_t)records * sizeof(INLIST_TYPE),
                              (size_t)records * sizeof(PIECE_TYPE),      (size_t)records * sizeof(LISTRECORD_TYPE),
                              size * sizeof(SEGMENTKEY_TYPE),            2 * (size_t)records * sizeof(BVHNODE_TYPE),
                              (size_t)records * sizeof(int),             (size_t)records * sizeof(int),
                              (size_t)records * sizeof(int),             (size_t)records * sizeof(int),
                              (size_t)records,                           4 * (size_t)records * sizeof(float),
-                             (size_t)records * sizeof(unsigned long long),
-                             LIST_WALK_LENGTH * sizeof(int),            4 * LIST_WALK_LENGTH * sizeof(double)};
-    for (int i = 0; i < 15; i++) {
+                             3 * (size_t)records * sizeof(unsigned long long),
+                             LIST_WALK_LENGTH * sizeof(int),            4 * LIST_WALK_LENGTH * sizeof(double),
+                             (size_t)records};
+    for (int i = 0; i < 16; i++) {
         offsets[i] = at;
         at += (sizes[i] + 63) / 64 * 64;
     }
@@ -344,7 +347,10 @@ int AllocateSelectionWork(int records)
         BvhPY = BvhPX + records;
         BvhQX = BvhPY + records;
         BvhQY = BvhQX + records;
-        BvhKeys = (unsigned long long*)(pbase + offsets[12]);
+        BvhKeysX = (unsigned long long*)(pbase + offsets[12]);
+        BvhKeysY = BvhKeysX + records;
+        BvhSpare = BvhKeysY + records;
+        BvhRight = (unsigned char*)(pbase + offsets[15]);
         ListSegments = (int*)(pbase + offsets[13]);
         ListPX = (double*)(pbase + offsets[14]);
         ListPY = ListPX + LIST_WALK_LENGTH;
@@ -515,8 +521,7 @@ static void StartSelection(void)
 #define BVH_STACK 64
 
 /* A key that orders as the float nearest d does, with the segment below
- * it: the hierarchy is split at the median of its keys, which need
- * only one compare each. */
+ * it: a node is split at the median of its keys. */
 static unsigned long long CentreKey(double d, int segment)
 {
     float f = (float)d;
@@ -529,6 +534,16 @@ static unsigned long long CentreKey(double d, int segment)
 static int KeySegment(unsigned long long key)
 {
     return (int)(key & 0xffffffffu);
+}
+
+/* The centre, as the float that the key orders by. */
+static double KeyCentre(unsigned long long key)
+{
+    uint32_t bits = (uint32_t)(key >> 32);
+    float f;
+    bits = (bits & 0x80000000u) ? bits & 0x7fffffffu : ~bits;
+    memcpy(&f, &bits, sizeof f);
+    return f;
 }
 
 /* The float nearest below or above d, which the model keeps within a
@@ -549,7 +564,7 @@ static void BoxOfSegments(BVHNODE_TYPE* pn, int first, int count)
 {
     double minx = INFINITY, miny = INFINITY, maxx = -INFINITY, maxy = -INFINITY;
     for (int i = first; i < first + count; i++) {
-        const SEGMENT_TYPE* ps = &Segments[KeySegment(BvhKeys[i])];
+        const SEGMENT_TYPE* ps = &Segments[KeySegment(BvhKeysX[i])];
         minx = Least(minx, Least(ps->line.sx, ps->qx));
         maxx = Greatest(maxx, Greatest(ps->line.sx, ps->qx));
         miny = Least(miny, Least(ps->line.sy, ps->qy));
@@ -570,11 +585,48 @@ static void BoxOfChildren(BVHNODE_TYPE* pn, const BVHNODE_TYPE* pleft, const BVH
     pn->maxy = pleft->maxy > pright->maxy ? pleft->maxy : pright->maxy;
 }
 
+/* Sorts n keys by their upper halves, equal ones kept in their order:
+ * a byte at a time, each pass into the other array and back. */
+static void SortKeys(unsigned long long* keys, unsigned long long* spare, int n)
+{
+    for (int shift = 32; shift < 64; shift += 8) {
+        int starts[257] = {0};
+        unsigned long long* swap;
+        for (int i = 0; i < n; i++)
+            starts[((keys[i] >> shift) & 0xff) + 1]++;
+        for (int b = 0; b < 256; b++)
+            starts[b + 1] += starts[b];
+        for (int i = 0; i < n; i++)
+            spare[starts[(keys[i] >> shift) & 0xff]++] = keys[i];
+        swap = keys;
+        keys = spare;
+        spare = swap;
+    }
+}
+
+/* Puts the keys of the range whose segments went left before those that
+ * went right, each in the order they had: the left ones in place, the
+ * right ones through BvhSpare, every key written both ways so that no
+ * branch waits on the side. */
+static void SplitKeys(unsigned long long* keys, int first, int count)
+{
+    int left = first, right = 0;
+    for (int i = first; i < first + count; i++) {
+        unsigned long long key = keys[i];
+        int goesright = BvhRight[KeySegment(key)];
+        keys[left] = key;
+        BvhSpare[right] = key;
+        left += 1 - goesright;
+        right += goesright;
+    }
+    memcpy(keys + left, BvhSpare, (size_t)right * sizeof *keys);
+}
+
 static int BuildBvhNode(int first, int count)
 {
     int node = NumBvhNodes++;
     BVHNODE_TYPE* pn = &BvhNodes[node];
-    double cminx = INFINITY, cminy = INFINITY, cmaxx = -INFINITY, cmaxy = -INFINITY;
+    int last = first + count - 1;
     pn->end = first + count;
     if (count <= BVH_LEAF) {
         BoxOfSegments(pn, first, count);
@@ -582,22 +634,16 @@ static int BuildBvhNode(int first, int count)
         pn->count = count;
         return node;
     }
-    for (int i = first; i < first + count; i++) {
-        const SEGMENT_TYPE* ps = &Segments[KeySegment(BvhKeys[i])];
-        cminx = Least(cminx, ps->line.sx + ps->qx);
-        cmaxx = Greatest(cmaxx, ps->line.sx + ps->qx);
-        cminy = Least(cminy, ps->line.sy + ps->qy);
-        cmaxy = Greatest(cmaxy, ps->line.sy + ps->qy);
-    }
-    /* Halves by the centres on the wider axis; the depth stays within
-     * log2 of the segments. */
-    int half = count / 2, alongx = cmaxx - cminx >= cmaxy - cminy;
-    for (int i = first; i < first + count; i++) {
-        int segment = KeySegment(BvhKeys[i]);
-        const SEGMENT_TYPE* ps = &Segments[segment];
-        BvhKeys[i] = CentreKey(alongx ? ps->line.sx + ps->qx : ps->line.sy + ps->qy, segment);
-    }
-    std::nth_element(BvhKeys + first, BvhKeys + first + half, BvhKeys + first + count);
+    /* Halves by the centres on the axis where they spread wider, whose
+     * keys are in order already; the depth stays within log2 of the
+     * segments. */
+    int half = count / 2;
+    int alongx = KeyCentre(BvhKeysX[last]) - KeyCentre(BvhKeysX[first]) >=
+                 KeyCentre(BvhKeysY[last]) - KeyCentre(BvhKeysY[first]);
+    const unsigned long long* psplit = alongx ? BvhKeysX : BvhKeysY;
+    for (int i = first; i < first + count; i++)
+        BvhRight[KeySegment(psplit[i])] = i >= first + half;
+    SplitKeys(alongx ? BvhKeysY : BvhKeysX, first, count);
     int left = BuildBvhNode(first, half);
     int right = BuildBvhNode(first + half, count - half);
     pn = &BvhNodes[node];
@@ -610,12 +656,17 @@ static int BuildBvhNode(int first, int count)
 static void BuildBvh(void)
 {
     NumBvhNodes = 0;
-    for (int i = 0; i < NumSegments; i++)
-        BvhKeys[i] = (unsigned)i;
+    for (int i = 0; i < NumSegments; i++) {
+        const SEGMENT_TYPE* ps = &Segments[i];
+        BvhKeysX[i] = CentreKey(ps->line.sx + ps->qx, i);
+        BvhKeysY[i] = CentreKey(ps->line.sy + ps->qy, i);
+    }
+    SortKeys(BvhKeysX, BvhSpare, NumSegments);
+    SortKeys(BvhKeysY, BvhSpare, NumSegments);
     if (NumSegments > 0)
         BuildBvhNode(0, NumSegments);
     for (int i = 0; i < NumSegments; i++)
-        BvhOrder[i] = KeySegment(BvhKeys[i]);
+        BvhOrder[i] = KeySegment(BvhKeysX[i]);
     if (!SmallIntegerModel)
         return;
     for (int i = 0; i < NumSegments; i++) {
