@@ -79,6 +79,7 @@ int CrossingsPerRecord = 64;
 int FirstCrossings = 4;
 int ShortListFirstCrossings = 2;
 int WalkFourAtATime = 1;
+int SortHierarchy = 1;
 int CountedLinksPerRecord = 40;
 int ParallelListLength = 512;
 int ParallelWork = 4000000;
@@ -206,9 +207,10 @@ static SEGMENTKEY_TYPE* SegmentKeys = NULL;
 static unsigned SegmentKeySize = 0; /* a power of two, over twice the loaded records */
 static BVHNODE_TYPE* BvhNodes = NULL;
 static int* BvhOrder = NULL;
-/* While the hierarchy is built: the segments as keys of their centres
- * (CentreKey), in the order of x and of y within each node's range; room
- * for as many; and the side of the split each segment went to. */
+/* While the hierarchy is built, in a block of its own: the segments as
+ * keys of their centres (CentreKey), in the order of x and of y within
+ * each node's range; room for as many; and the side of the split each
+ * segment went to. */
 static unsigned long long *BvhKeysX = NULL, *BvhKeysY = NULL, *BvhSpare = NULL;
 static unsigned char* BvhRight = NULL;
 /* For each position in BvhOrder, its segment's end points as floats,
@@ -265,8 +267,6 @@ static void FreeSelectionWork(void)
     SegmentKeys = NULL;
     BvhNodes = NULL;
     BvhOrder = NULL;
-    BvhKeysX = BvhKeysY = BvhSpare = NULL;
-    BvhRight = NULL;
     BvhPX = BvhPY = BvhQX = BvhQY = NULL;
     ListSegments = NULL;
     ListPX = ListPY = ListQX = ListQY = NULL;
@@ -303,17 +303,15 @@ int AllocateSelectionWork(int records)
      * as with Crossings and CountedBy, a compile touches only the pages
      * it uses. */
     size_t at = 0;
-    size_t offsets[16];
-    const size_t sizes[16] = {(size_t)records * sizeof(SEGMENT_TYPE),    (size_t)records * sizeof(INLIST_TYPE),
+    size_t offsets[14];
+    const size_t sizes[14] = {(size_t)records * sizeof(SEGMENT_TYPE),    (size_t)records * sizeof(INLIST_TYPE),
                              (size_t)records * sizeof(PIECE_TYPE),      (size_t)records * sizeof(LISTRECORD_TYPE),
                              size * sizeof(SEGMENTKEY_TYPE),            2 * (size_t)records * sizeof(BVHNODE_TYPE),
                              (size_t)records * sizeof(int),             (size_t)records * sizeof(int),
                              (size_t)records * sizeof(int),             (size_t)records * sizeof(int),
                              (size_t)records,                           4 * (size_t)records * sizeof(float),
-                             3 * (size_t)records * sizeof(unsigned long long),
-                             LIST_WALK_LENGTH * sizeof(int),            4 * LIST_WALK_LENGTH * sizeof(double),
-                             (size_t)records};
-    for (int i = 0; i < 16; i++) {
+                             LIST_WALK_LENGTH * sizeof(int),            4 * LIST_WALK_LENGTH * sizeof(double)};
+    for (int i = 0; i < 14; i++) {
         offsets[i] = at;
         at += (sizes[i] + 63) / 64 * 64;
     }
@@ -347,12 +345,8 @@ int AllocateSelectionWork(int records)
         BvhPY = BvhPX + records;
         BvhQX = BvhPY + records;
         BvhQY = BvhQX + records;
-        BvhKeysX = (unsigned long long*)(pbase + offsets[12]);
-        BvhKeysY = BvhKeysX + records;
-        BvhSpare = BvhKeysY + records;
-        BvhRight = (unsigned char*)(pbase + offsets[15]);
-        ListSegments = (int*)(pbase + offsets[13]);
-        ListPX = (double*)(pbase + offsets[14]);
+        ListSegments = (int*)(pbase + offsets[12]);
+        ListPX = (double*)(pbase + offsets[13]);
         ListPY = ListPX + LIST_WALK_LENGTH;
         ListQX = ListPY + LIST_WALK_LENGTH;
         ListQY = ListQX + LIST_WALK_LENGTH;
@@ -564,7 +558,7 @@ static void BoxOfSegments(BVHNODE_TYPE* pn, int first, int count)
 {
     double minx = INFINITY, miny = INFINITY, maxx = -INFINITY, maxy = -INFINITY;
     for (int i = first; i < first + count; i++) {
-        const SEGMENT_TYPE* ps = &Segments[KeySegment(BvhKeysX[i])];
+        const SEGMENT_TYPE* ps = &Segments[BvhOrder[i]];
         minx = Least(minx, Least(ps->line.sx, ps->qx));
         maxx = Greatest(maxx, Greatest(ps->line.sx, ps->qx));
         miny = Least(miny, Least(ps->line.sy, ps->qy));
@@ -622,28 +616,38 @@ static void SplitKeys(unsigned long long* keys, int first, int count)
     memcpy(keys + left, BvhSpare, (size_t)right * sizeof *keys);
 }
 
-static int BuildBvhNode(int first, int count)
+/* Splits the node's range at half: its half of lesser centres on the
+ * axis where they spread wider, whose keys are in order already. */
+static void SplitAtMedian(int first, int count, int half)
 {
-    int node = NumBvhNodes++;
-    BVHNODE_TYPE* pn = &BvhNodes[node];
     int last = first + count - 1;
-    pn->end = first + count;
-    if (count <= BVH_LEAF) {
-        BoxOfSegments(pn, first, count);
-        pn->first = first;
-        pn->count = count;
-        return node;
-    }
-    /* Halves by the centres on the axis where they spread wider, whose
-     * keys are in order already; the depth stays within log2 of the
-     * segments. */
-    int half = count / 2;
     int alongx = KeyCentre(BvhKeysX[last]) - KeyCentre(BvhKeysX[first]) >=
                  KeyCentre(BvhKeysY[last]) - KeyCentre(BvhKeysY[first]);
     const unsigned long long* psplit = alongx ? BvhKeysX : BvhKeysY;
     for (int i = first; i < first + count; i++)
         BvhRight[KeySegment(psplit[i])] = i >= first + half;
     SplitKeys(alongx ? BvhKeysY : BvhKeysX, first, count);
+}
+
+/* A node's halves split at the median of the centres, so that the depth
+ * stays within log2 of the segments; without the keys, at the middle of
+ * BvhOrder as it is, which culls less. */
+static int BuildBvhNode(int first, int count)
+{
+    int node = NumBvhNodes++;
+    BVHNODE_TYPE* pn = &BvhNodes[node];
+    int half = count / 2;
+    pn->end = first + count;
+    if (count <= BVH_LEAF) {
+        for (int i = first; BvhKeysX != NULL && i < first + count; i++)
+            BvhOrder[i] = KeySegment(BvhKeysX[i]);
+        BoxOfSegments(pn, first, count);
+        pn->first = first;
+        pn->count = count;
+        return node;
+    }
+    if (BvhKeysX != NULL)
+        SplitAtMedian(first, count, half);
     int left = BuildBvhNode(first, half);
     int right = BuildBvhNode(first + half, count - half);
     pn = &BvhNodes[node];
@@ -653,9 +657,19 @@ static int BuildBvhNode(int first, int count)
     return node;
 }
 
-static void BuildBvh(void)
+/* The keys in a block that goes back once the hierarchy is built, so
+ * that it adds nothing to the peak of a large compile; NULL when there
+ * is no memory for it. */
+static void* SortedKeys(void)
 {
-    NumBvhNodes = 0;
+    size_t n = (size_t)NumSegments;
+    void* pblock = SortHierarchy ? AllocateWorkMemory(n * (3 * sizeof(unsigned long long) + 1)) : NULL;
+    if (pblock == NULL)
+        return NULL;
+    BvhKeysX = (unsigned long long*)pblock;
+    BvhKeysY = BvhKeysX + n;
+    BvhSpare = BvhKeysY + n;
+    BvhRight = (unsigned char*)(BvhSpare + n);
     for (int i = 0; i < NumSegments; i++) {
         const SEGMENT_TYPE* ps = &Segments[i];
         BvhKeysX[i] = CentreKey(ps->line.sx + ps->qx, i);
@@ -663,10 +677,20 @@ static void BuildBvh(void)
     }
     SortKeys(BvhKeysX, BvhSpare, NumSegments);
     SortKeys(BvhKeysY, BvhSpare, NumSegments);
+    return pblock;
+}
+
+static void BuildBvh(void)
+{
+    void* pkeys = SortedKeys();
+    NumBvhNodes = 0;
+    for (int i = 0; i < NumSegments; i++)
+        BvhOrder[i] = i;
     if (NumSegments > 0)
         BuildBvhNode(0, NumSegments);
-    for (int i = 0; i < NumSegments; i++)
-        BvhOrder[i] = KeySegment(BvhKeysX[i]);
+    FreeWorkMemory(pkeys);
+    BvhKeysX = BvhKeysY = BvhSpare = NULL;
+    BvhRight = NULL;
     if (!SmallIntegerModel)
         return;
     for (int i = 0; i < NumSegments; i++) {

@@ -34,6 +34,11 @@ extern int ShortListFirstCrossings;
  * AVX2; 0 keeps to two at a time, as every x86-64 processor can. */
 extern int WalkFourAtATime;
 
+/* 1 builds the hierarchy over the segments by the median of their
+ * centres; 0 by halves of the file order, as when there is no memory
+ * for sorting them, which culls less. */
+extern int SortHierarchy;
+
 /* Links that selection may keep per record to carry counts from a list
  * to the lists below it; AllocateSelectionWork reserves them. Where
  * they run out, a count holds for its own list only. */

@@ -58,6 +58,7 @@ protected:
         first_ = FirstCrossings;
         short_first_ = ShortListFirstCrossings;
         four_ = WalkFourAtATime;
+        sort_ = SortHierarchy;
         crossings_ = CrossingsPerRecord;
         links_ = CountedLinksPerRecord;
     }
@@ -69,6 +70,7 @@ protected:
         FirstCrossings = first_;
         ShortListFirstCrossings = short_first_;
         WalkFourAtATime = four_;
+        SortHierarchy = sort_;
         // The work arrays take room for these when they are made.
         if (CrossingsPerRecord != crossings_ || CountedLinksPerRecord != links_) {
             CrossingsPerRecord = crossings_;
@@ -78,7 +80,8 @@ protected:
     }
 
 private:
-    int jobs_ = 1, parallel_ = 0, work_ = 0, first_ = 0, short_first_ = 0, four_ = 1, crossings_ = 0, links_ = 0;
+    int jobs_ = 1, parallel_ = 0, work_ = 0, first_ = 0, short_first_ = 0, four_ = 1, sort_ = 1, crossings_ = 0,
+        links_ = 0;
 };
 
 // The compiled pool as it would be saved: slots, links as slots, every
@@ -185,6 +188,17 @@ INSTANTIATE_TEST_SUITE_P(Maps, RealMap, ::testing::ValuesIn(MapFiles()),
 TEST_F(Selection, WalksTwoSegmentsAtATimeChooseAsTheModel)
 {
     WalkFourAtATime = 0;
+    for (const char* map : {"freedoom2-MAP10-crop900.lin", "freedoom1-E1M1-full.lin"}) {
+        SCOPED_TRACE(map);
+        ExpectReferenceChoices(ReadFile(SourcePath(std::string("tests/data/freedoom/") + map)));
+    }
+}
+
+// A hierarchy that is not sorted, as when there is no memory for the
+// sort, culls less and chooses the same.
+TEST_F(Selection, HierarchyByFileOrderChoosesAsTheModel)
+{
+    SortHierarchy = 0;
     for (const char* map : {"freedoom2-MAP10-crop900.lin", "freedoom1-E1M1-full.lin"}) {
         SCOPED_TRACE(map);
         ExpectReferenceChoices(ReadFile(SourcePath(std::string("tests/data/freedoom/") + map)));
