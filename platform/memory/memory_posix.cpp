@@ -1,6 +1,7 @@
 // Work memory: the first blocks of a run are carved from one region the
 // size of a huge page, which the kernel maps at the first touch, whole.
 #include "platform/memory.h"
+#include "platform/sanitized.h"
 
 #include <sys/mman.h>
 
@@ -16,17 +17,7 @@ constexpr std::size_t kAlignment = 64;
 
 // The sanitizers watch the C library's blocks, not ours: their builds keep
 // every block apart so that a write past a pool is caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUseRegion = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool kUseRegion = false;
-#else
-constexpr bool kUseRegion = true;
-#endif
-#else
-constexpr bool kUseRegion = true;
-#endif
+constexpr bool kUseRegion = !ORVANTIS_SANITIZED;
 
 struct Region {
     std::mutex lock;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/sanitized.h"
 #include "src/compiler.h"
 #include "src/model.h"
 #include "src/selection.h"
@@ -27,17 +28,7 @@ namespace {
 const int kPoolRecords = 40000;
 const bool kLargePools = (VertexPoolSize = LinesegPoolSize = CompiledPoolSize = kPoolRecords, true);
 
-#if defined(__SANITIZE_ADDRESS__)
-const bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-const bool kSanitized = true;
-#else
-const bool kSanitized = false;
-#endif
-#else
-const bool kSanitized = false;
-#endif
+const bool kSanitized = ORVANTIS_SANITIZED;
 
 int AllCores()
 {
