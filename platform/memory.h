@@ -2,8 +2,9 @@
  * that last while the system compiles. The first blocks of a run share
  * one region of the process, which Linux backs with one huge page where
  * it can: a compile on the default pools then takes one page fault in
- * place of about a hundred and fifty, each costly on a virtual machine.
- * Blocks that do not fit come from the C library. */
+ * place of about a hundred and fifty, each costly on a virtual machine
+ * (now and then the kernel takes a few milliseconds to find the huge
+ * page). Blocks that do not fit come from the C library. */
 #ifndef ORVANTIS_PLATFORM_MEMORY_H
 #define ORVANTIS_PLATFORM_MEMORY_H
 
@@ -16,7 +17,9 @@ extern "C" {
 /* A zero-filled block of size bytes, or NULL. */
 void* AllocateWorkMemory(size_t size);
 
-/* Gives back a block that AllocateWorkMemory made; NULL does nothing. */
+/* Gives back a block that AllocateWorkMemory made; NULL does nothing.
+ * A block of the region stays the process's: the region serves only the
+ * first two megabytes that a run asks for. */
 void FreeWorkMemory(void* p);
 
 #ifdef __cplusplus
