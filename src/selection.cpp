@@ -639,8 +639,9 @@ static int BuildBvhNode(int first, int count)
     int half = count / 2;
     pn->end = first + count;
     if (count <= BVH_LEAF) {
-        for (int i = first; BvhKeysX != NULL && i < first + count; i++)
-            BvhOrder[i] = KeySegment(BvhKeysX[i]);
+        if (BvhKeysX != NULL)
+            for (int i = first; i < first + count; i++)
+                BvhOrder[i] = KeySegment(BvhKeysX[i]);
         BoxOfSegments(pn, first, count);
         pn->first = first;
         pn->count = count;
