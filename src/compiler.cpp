@@ -65,20 +65,6 @@ static LINESEG_TYPE* SplitLineseg(LINESEG_TYPE* precord, double t)
     return psplitline;
 }
 
-/* The side of a record that the splitter's line does not split: a
- * parallel one by the sign of numer, any other as SideOfPiece says. The
- * two common cases, a parallel record and a piece from its segment's
- * start clear of the line, are told apart without a branch. */
-static int SideOfUnsplit(const LINESEG_TYPE* prootline, const LINETEST_TYPE* ptest, const LINESEG_TYPE* precord)
-{
-    double numer = ptest->numer;
-    int parallel = ptest->denom == 0.0;
-    int ahead = numer < -ON_LINE_TOLERANCE, behind = numer > ON_LINE_TOLERANCE;
-    if (!(parallel | ((precord->tstart == 0.0) & (ahead | behind))))
-        return SideOfPieceBeyondStart(prootline, ptest, precord);
-    return (parallel & !(numer < 0.0)) | ((parallel ^ 1) & behind);
-}
-
 /* Sorts one record of the list into the front or back list, indexed by
  * SIDE_FRONT and SIDE_BACK, splitting it when the splitter's line
  * crosses it. 0 when the pool is full. */
@@ -101,7 +87,7 @@ static int PartitionLineseg(LINESEG_TYPE* prootline, const SPLITLINE_TYPE* pline
         }
         return 1;
     }
-    PushLineseg(&psides[SideOfUnsplit(prootline, &test, pcurrentline)], pcurrentline);
+    PushLineseg(&psides[SideOfPiece(prootline, &test, pcurrentline)], pcurrentline);
     return 1;
 }
 

@@ -121,19 +121,21 @@ double SideValue(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest, doub
  * the walk follows the tree. */
 int SideOfPieceBeyondStart(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest, const LINESEG_TYPE* ppiece);
 
-/* A piece that starts at 0 starts at its segment's start P, whose side
- * value is numer: the same expression of the same values (but for the
- * sign of a zero, which no comparison with the tolerance sees). Most
- * pieces are decided so, here, in the partitioning loop. */
+/* The side that partitioning sorts a record to when the splitter's line
+ * does not split it: a parallel record by the sign of numer. A piece
+ * that starts at 0 starts at its segment's start P, whose side value is
+ * numer: the same expression of the same values (but for the sign of a
+ * zero, which no comparison with the tolerance sees); most pieces are
+ * decided so. Any other as SideOfPieceBeyondStart says. The common
+ * cases are told apart without a branch, as they come at random. */
 static inline int SideOfPiece(const LINESEG_TYPE* psplitter, const LINETEST_TYPE* ptest, const LINESEG_TYPE* ppiece)
 {
-    if (ppiece->tstart == 0.0) {
-        if (ptest->numer < -ON_LINE_TOLERANCE)
-            return SIDE_FRONT;
-        if (ptest->numer > ON_LINE_TOLERANCE)
-            return SIDE_BACK;
-    }
-    return SideOfPieceBeyondStart(psplitter, ptest, ppiece);
+    double numer = ptest->numer;
+    int parallel = ptest->denom == 0.0;
+    int ahead = numer < -ON_LINE_TOLERANCE, behind = numer > ON_LINE_TOLERANCE;
+    if (!(parallel | ((ppiece->tstart == 0.0) & (ahead | behind))))
+        return SideOfPieceBeyondStart(psplitter, ptest, ppiece);
+    return (parallel & !(numer < 0.0)) | ((parallel ^ 1) & behind);
 }
 
 /* The same rule for a piece whose points at tstart (x0, y0) and at tend
