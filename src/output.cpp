@@ -91,28 +91,45 @@ static const char DigitPairs[] = "0001020304050607080910111213141516171819202122
                                  "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                  "8081828384858687888990919293949596979899";
 
-/* v in decimal, as "%ld" writes it. */
+/* 10^k: a number of more than k digits is at least this. */
+static const unsigned long long TenPowers[20] = {
+    1ULL,           10ULL,           100ULL,           1000ULL,           10000ULL,
+    100000ULL,      1000000ULL,      10000000ULL,      100000000ULL,      1000000000ULL,
+    10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL, 100000000000000ULL,
+    1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL, 1000000000000000000ULL,
+    10000000000000000000ULL};
+
+/* Decimal digits of m. Its bit length times 1233 / 4096, a little under
+ * log10 2, is the count or one short of it: one short where m reaches
+ * the next power of ten. */
+static int DecimalDigits(unsigned long long m)
+{
+    int digits = ((64 - __builtin_clzll(m | 1)) * 1233) >> 12;
+    digits += m >= TenPowers[digits];
+    return digits > 0 ? digits : 1;
+}
+
+/* v in decimal, as "%ld" writes it, into the text from its last digit
+ * back: two digits for each division. */
 static void AppendNumber(TREETEXT_TYPE* ptext, long v)
 {
-    char digits[24];
-    int n = sizeof digits;
-    unsigned long magnitude = v < 0 ? 0UL - (unsigned long)v : (unsigned long)v;
+    unsigned long long magnitude = v < 0 ? 0ULL - (unsigned long long)v : (unsigned long long)v;
+    char* p = ptext->text + ptext->length;
+    if (v < 0)
+        *p++ = '-';
+    p += DecimalDigits(magnitude);
+    ptext->length = (size_t)(p - ptext->text);
     while (magnitude >= 100) {
-        const char* pair = &DigitPairs[2 * (magnitude % 100)];
+        p -= 2;
+        memcpy(p, &DigitPairs[2 * (magnitude % 100)], 2);
         magnitude /= 100;
-        digits[--n] = pair[1];
-        digits[--n] = pair[0];
     }
     if (magnitude >= 10) {
-        digits[--n] = DigitPairs[2 * magnitude + 1];
-        digits[--n] = DigitPairs[2 * magnitude];
+        p -= 2;
+        memcpy(p, &DigitPairs[2 * magnitude], 2);
     } else {
-        digits[--n] = (char)('0' + magnitude);
+        *--p = (char)('0' + magnitude);
     }
-    if (v < 0)
-        digits[--n] = '-';
-    memcpy(ptext->text + ptext->length, digits + n, sizeof digits - (size_t)n);
-    ptext->length += sizeof digits - (size_t)n;
 }
 
 /* A number followed by its separator. */
