@@ -891,16 +891,46 @@ static int PieceSegment(int slot, const LINESEG_TYPE* precord)
     return pp->segment;
 }
 
+/* What GatherList finds of the list's segments as it goes, kept in a
+ * local record: the compiler must take a store into the work arrays to
+ * change any global of the same type, and would read each again. */
+typedef struct LISTSCAN_TAG {
+    double minx, miny, maxx, maxy; /* the box of the whole segments */
+    int segments;                  /* in ListSegments */
+    int least;                     /* no first piece of a segment has fewer splits counted */
+} LISTSCAN_TYPE;
+
+/* The first piece of a segment in the list: its count, its end points
+ * for the walk of a short list and the box. The points come from the
+ * vertices that the partition just read, not from the line in Segments. */
+static void NoteListSegment(LISTSCAN_TYPE* pscan, int segment, const LINESEG_TYPE* precord, int least)
+{
+    const double px = pvertexlist[precord->startvertex].x, py = pvertexlist[precord->startvertex].y;
+    const double qx = pvertexlist[precord->endvertex].x, qy = pvertexlist[precord->endvertex].y;
+    if (least < pscan->least)
+        pscan->least = least;
+    if (pscan->segments < LIST_WALK_LENGTH) {
+        ListSegments[pscan->segments] = segment;
+        ListPX[pscan->segments] = px;
+        ListPY[pscan->segments] = py;
+        ListQX[pscan->segments] = qx;
+        ListQY[pscan->segments] = qy;
+        pscan->segments++;
+    }
+    pscan->minx = Least(pscan->minx, Least(px, qx));
+    pscan->maxx = Greatest(pscan->maxx, Greatest(px, qx));
+    pscan->miny = Least(pscan->miny, Least(py, qy));
+    pscan->maxy = Greatest(pscan->maxy, Greatest(py, qy));
+}
+
 /* Copies the list into ListRecords and marks where each segment's
  * pieces are. 0 when a record is none of the compile's pieces. */
 static int GatherList(LINESEG_TYPE* plineseghead)
 {
     int n = 0, known = 1;
+    LISTSCAN_TYPE scan = {INFINITY, INFINITY, -INFINITY, -INFINITY, 0, INT_MAX};
     NextListStamp();
-    NumListSegments = 0;
-    ListMinX = ListMinY = INFINITY;
-    ListMaxX = ListMaxY = -INFINITY;
-    ListLeastCount = INT_MAX;
+    const unsigned stamp = ListStamp;
     for (LINESEG_TYPE* p = plineseghead; p != NULL && n < WorkRecords; p = p->pnextlineseg) {
         LISTRECORD_TYPE* pl = &ListRecords[n];
         int* pleast = &ListLeast[n++];
@@ -908,34 +938,17 @@ static int GatherList(LINESEG_TYPE* plineseghead)
         int slot = SlotOf(p), s;
         pl->precord = p;
         pl->tend = p->tend;
-        *pleast = 0;
         s = slot >= 0 ? PieceSegment(slot, p) : -1;
         if (s < 0) {
+            *pleast = 0;
             known = 0;
             continue;
         }
         pin = &InList[s];
-        *pleast = Pieces[slot].counted;
-        if (pin->stamp != ListStamp) {
-            if (*pleast < ListLeastCount)
-                ListLeastCount = *pleast;
-            /* The segment's end points, from the vertices that the
-             * partition just read, not from its line in Segments. */
-            const VERTEX_TYPE* ps = &pvertexlist[p->startvertex];
-            const VERTEX_TYPE* pq = &pvertexlist[p->endvertex];
-            if (NumListSegments < LIST_WALK_LENGTH) {
-                ListSegments[NumListSegments] = s;
-                ListPX[NumListSegments] = ps->x;
-                ListPY[NumListSegments] = ps->y;
-                ListQX[NumListSegments] = pq->x;
-                ListQY[NumListSegments] = pq->y;
-                NumListSegments++;
-            }
-            ListMinX = Least(ListMinX, Least(ps->x, pq->x));
-            ListMaxX = Greatest(ListMaxX, Greatest(ps->x, pq->x));
-            ListMinY = Least(ListMinY, Least(ps->y, pq->y));
-            ListMaxY = Greatest(ListMaxY, Greatest(ps->y, pq->y));
-            pin->stamp = ListStamp;
+        if (pin->stamp != stamp) {
+            *pleast = Pieces[slot].counted;
+            NoteListSegment(&scan, s, p, *pleast);
+            pin->stamp = stamp;
             pin->head = slot;
             pin->tstart = p->tstart;
             pin->tend = p->tend;
@@ -950,6 +963,12 @@ static int GatherList(LINESEG_TYPE* plineseghead)
             pin->head = ~head;
         }
     }
+    ListMinX = scan.minx;
+    ListMinY = scan.miny;
+    ListMaxX = scan.maxx;
+    ListMaxY = scan.maxy;
+    NumListSegments = scan.segments;
+    ListLeastCount = scan.least;
     ListLength = n;
     ListKnown = 1;
     return known;
