@@ -67,6 +67,11 @@ long LineFileLine = 0;
 
 int FailPoolNumber = 0;
 
+/* The reader's scanner, made with the pools and kept: in work memory,
+ * which is mapped already, its 64 KB chunk takes no new stack, which the
+ * kernel grows a page fault at a time. */
+static SCANNER_TYPE* pReaderScanner = NULL;
+
 /* Pool allocation */
 
 static void* AllocatePool(int number, size_t count, size_t size)
@@ -86,7 +91,9 @@ int AllocatePools(void)
         return 0;
     }
     plineseglist = (LINESEG_TYPE*)AllocatePool(2, (size_t)LinesegPoolSize, sizeof(LINESEG_TYPE));
-    if (plineseglist == NULL) {
+    if (plineseglist != NULL && pReaderScanner == NULL)
+        pReaderScanner = (SCANNER_TYPE*)AllocatePool(2, 1, sizeof(SCANNER_TYPE));
+    if (plineseglist == NULL || pReaderScanner == NULL) {
         DisplayMessageBox("Couldn't get line segment storage memory");
         return 0;
     }
@@ -414,12 +421,11 @@ static int ReadSections(SCANNER_TYPE* pscan)
 
 int ReadLineList(FILE* infile)
 {
-    SCANNER_TYPE scan;
     int outcome;
-    StartScanner(&scan, infile);
+    StartScanner(pReaderScanner, infile);
     SmallIntegerModel = 0;
     ReadingLineFile = 1;
-    outcome = ReadSections(&scan);
+    outcome = ReadSections(pReaderScanner);
     ReadingLineFile = 0;
     return outcome;
 }

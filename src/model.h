@@ -92,8 +92,9 @@ extern long LineFileLine;
 extern int FailPoolNumber;
 
 /* Allocates the vertex, loaded and compiled pools, zero-filled, in that
- * order, of the sizes set. Shows the message of the first that fails and
- * returns 0; returns 1 when all three exist. */
+ * order, of the sizes set, and with the loaded pool the reader's room.
+ * Shows the message of the first that fails and returns 0; returns 1
+ * when all exist. */
 int AllocatePools(void);
 
 /* Replaces the compiled pool by a zero-filled one of records records
@@ -121,7 +122,8 @@ enum {
 /* Reads an open text stream into the vertex pool and the loaded pool:
  * the vertex section, the bounds, the clip vertices and the segment
  * section. Every failure shows its message through DisplayMessageBox,
- * then resets the counts. Does not close the stream. */
+ * then resets the counts. Does not close the stream. The pools must
+ * exist (AllocatePools). */
 int ReadLineList(FILE* infile);
 
 /* The bounds' start before the first vertex, and their widening by one
