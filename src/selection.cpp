@@ -685,8 +685,10 @@ static void BuildBvh(void)
 {
     void* pkeys = SortedKeys();
     NumBvhNodes = 0;
-    for (int i = 0; i < NumSegments; i++)
-        BvhOrder[i] = i;
+    /* With the keys, each leaf takes its order from them. */
+    if (pkeys == NULL)
+        for (int i = 0; i < NumSegments; i++)
+            BvhOrder[i] = i;
     if (NumSegments > 0)
         BuildBvhNode(0, NumSegments);
     FreeWorkMemory(pkeys);
