@@ -881,12 +881,12 @@ static void RegisterNewPieces(void)
     SeenSlots = NumCompiledLinesegs;
 }
 
-/* The segment of the record in slot, registering a record that
- * selection has not met in this compile; -1 when it has none. */
-static int PieceSegment(int slot, const LINESEG_TYPE* precord)
+/* The segment of the record in slot, whose piece is pp, registering a
+ * record that selection has not met in this compile (of generation);
+ * -1 when it has none. */
+static int PieceSegment(const PIECE_TYPE* pp, int slot, const LINESEG_TYPE* precord, unsigned generation)
 {
-    PIECE_TYPE* pp = &Pieces[slot];
-    if (pp->generation == Generation && pp->startvertex == precord->startvertex &&
+    if (pp->generation == generation && pp->startvertex == precord->startvertex &&
         pp->endvertex == precord->endvertex)
         return pp->segment;
     RegisterPiece(slot, precord, FindSegment(precord, 0));
@@ -897,14 +897,28 @@ static int PieceSegment(int slot, const LINESEG_TYPE* precord)
  * local record: the compiler must take a store into the work arrays to
  * change any global of the same type, and would read each again. */
 typedef struct LISTSCAN_TAG {
-    double minx, miny, maxx, maxy; /* the box of the whole segments */
+    double minx, miny, maxx, maxy; /* the box of the whole segments, once they fill ListSegments */
     int segments;                  /* in ListSegments */
     int least;                     /* no first piece of a segment has fewer splits counted */
 } LISTSCAN_TYPE;
 
-/* The first piece of a segment in the list: its count, its end points
- * for the walk of a short list and the box. The points come from the
- * vertices that the partition just read, not from the line in Segments. */
+/* The box of the segments in ListSegments. Only the walk of the
+ * hierarchy reads the box, and only a list longer than
+ * LIST_WALK_LENGTH is walked there: a shorter one never needs it. */
+static void BoxOfListSegments(LISTSCAN_TYPE* pscan)
+{
+    for (int i = 0; i < pscan->segments; i++) {
+        pscan->minx = Least(pscan->minx, Least(ListPX[i], ListQX[i]));
+        pscan->maxx = Greatest(pscan->maxx, Greatest(ListPX[i], ListQX[i]));
+        pscan->miny = Least(pscan->miny, Least(ListPY[i], ListQY[i]));
+        pscan->maxy = Greatest(pscan->maxy, Greatest(ListPY[i], ListQY[i]));
+    }
+}
+
+/* The first piece of a segment in the list: its count, and its end
+ * points for the walk of a short list or, past those, for the box. The
+ * points come from the vertices that the partition just read, not from
+ * the line in Segments. */
 static void NoteListSegment(LISTSCAN_TYPE* pscan, int segment, const LINESEG_TYPE* precord, int least)
 {
     const double px = pvertexlist[precord->startvertex].x, py = pvertexlist[precord->startvertex].y;
@@ -917,7 +931,9 @@ static void NoteListSegment(LISTSCAN_TYPE* pscan, int segment, const LINESEG_TYP
         ListPY[pscan->segments] = py;
         ListQX[pscan->segments] = qx;
         ListQY[pscan->segments] = qy;
-        pscan->segments++;
+        if (++pscan->segments == LIST_WALK_LENGTH)
+            BoxOfListSegments(pscan);
+        return;
     }
     pscan->minx = Least(pscan->minx, Least(px, qx));
     pscan->maxx = Greatest(pscan->maxx, Greatest(px, qx));
@@ -926,45 +942,57 @@ static void NoteListSegment(LISTSCAN_TYPE* pscan, int segment, const LINESEG_TYP
 }
 
 /* Copies the list into ListRecords and marks where each segment's
- * pieces are. 0 when a record is none of the compile's pieces. */
+ * pieces are. 0 when a record is none of the compile's pieces. The
+ * work arrays and the generation are read once, into locals: a store
+ * into the arrays would make the compiler read each global again. */
 static int GatherList(LINESEG_TYPE* plineseghead)
 {
+    LISTRECORD_TYPE* const records = ListRecords;
+    int* const leasts = ListLeast;
+    PIECE_TYPE* const pieces = Pieces;
+    INLIST_TYPE* const inlist = InList;
+    const unsigned generation = Generation;
+    const int capacity = WorkRecords;
     int n = 0, known = 1;
     LISTSCAN_TYPE scan = {INFINITY, INFINITY, -INFINITY, -INFINITY, 0, INT_MAX};
     NextListStamp();
     const unsigned stamp = ListStamp;
-    for (LINESEG_TYPE* p = plineseghead; p != NULL && n < WorkRecords; p = p->pnextlineseg) {
-        LISTRECORD_TYPE* pl = &ListRecords[n];
-        int* pleast = &ListLeast[n++];
+    for (LINESEG_TYPE* p = plineseghead; p != NULL && n < capacity; p = p->pnextlineseg) {
+        LISTRECORD_TYPE* pl = &records[n];
+        int* pleast = &leasts[n++];
         INLIST_TYPE* pin;
+        PIECE_TYPE* pp;
         int slot = SlotOf(p), s;
         pl->precord = p;
         pl->tend = p->tend;
-        s = slot >= 0 ? PieceSegment(slot, p) : -1;
+        s = slot >= 0 ? PieceSegment(&pieces[slot], slot, p, generation) : -1;
         if (s < 0) {
             *pleast = 0;
             known = 0;
             continue;
         }
-        pin = &InList[s];
+        pp = &pieces[slot];
+        pin = &inlist[s];
         if (pin->stamp != stamp) {
-            *pleast = Pieces[slot].counted;
-            NoteListSegment(&scan, s, p, *pleast);
+            *pleast = pp->counted;
+            NoteListSegment(&scan, s, p, pp->counted);
             pin->stamp = stamp;
             pin->head = slot;
             pin->tstart = p->tstart;
             pin->tend = p->tend;
-            Pieces[slot].next = -1;
+            pp->next = -1;
         } else {
             /* Another piece of a segment already in the list: it has
              * the same count, and the earlier one wins. */
             int head = pin->head >= 0 ? pin->head : ~pin->head;
             *pleast = LEAST_NONE;
-            Pieces[slot].next = Pieces[head].next;
-            Pieces[head].next = slot;
+            pp->next = pieces[head].next;
+            pieces[head].next = slot;
             pin->head = ~head;
         }
     }
+    if (n > LIST_WALK_LENGTH && scan.segments < LIST_WALK_LENGTH)
+        BoxOfListSegments(&scan);
     ListMinX = scan.minx;
     ListMinY = scan.miny;
     ListMaxX = scan.maxx;
