@@ -1522,9 +1522,17 @@ static int CrossingWithin(int slot, int segment, double tstart, double tend)
     return tstart <= t && t <= tend;
 }
 
+/* A link of a candidate that has no count to drop: it was left dead
+ * when the candidate dropped its counts. */
+static int LinkDead(int slot)
+{
+    return Pieces[slot].counted == 0 && Pieces[slot].pending == 0;
+}
+
 /* Drops the counts that took in a piece of segment that lay within
  * tstart to tend. The links kept move up the chain, in order, over
- * those dropped, and the nodes left empty are given back. */
+ * those dropped and the dead ones, which go untested, and the nodes
+ * left empty are given back. */
 static void DropCountsWithin(int segment, double tstart, double tend)
 {
     int write, keep = 0, full = -1;
@@ -1534,6 +1542,8 @@ static void DropCountsWithin(int segment, double tstart, double tend)
     for (int read = write; read >= 0; read = CountedBy[read].next) {
         for (int k = 0; k < LINKS_PER_NODE && CountedBy[read].slot[k] >= 0; k++) {
             int slot = CountedBy[read].slot[k];
+            if (LinkDead(slot))
+                continue;
             if (CrossingWithin(slot, segment, tstart, tend)) {
                 DropCounted(slot, segment);
                 continue;
