@@ -902,17 +902,22 @@ typedef struct LISTSCAN_TAG {
     int least;                     /* no first piece of a segment has fewer splits counted */
 } LISTSCAN_TYPE;
 
+/* The list's box widened to hold a segment from (px, py) to (qx, qy). */
+static void WidenListBox(LISTSCAN_TYPE* pscan, double px, double py, double qx, double qy)
+{
+    pscan->minx = Least(pscan->minx, Least(px, qx));
+    pscan->maxx = Greatest(pscan->maxx, Greatest(px, qx));
+    pscan->miny = Least(pscan->miny, Least(py, qy));
+    pscan->maxy = Greatest(pscan->maxy, Greatest(py, qy));
+}
+
 /* The box of the segments in ListSegments. Only the walk of the
  * hierarchy reads the box, and only a list longer than
  * LIST_WALK_LENGTH is walked there: a shorter one never needs it. */
 static void BoxOfListSegments(LISTSCAN_TYPE* pscan)
 {
-    for (int i = 0; i < pscan->segments; i++) {
-        pscan->minx = Least(pscan->minx, Least(ListPX[i], ListQX[i]));
-        pscan->maxx = Greatest(pscan->maxx, Greatest(ListPX[i], ListQX[i]));
-        pscan->miny = Least(pscan->miny, Least(ListPY[i], ListQY[i]));
-        pscan->maxy = Greatest(pscan->maxy, Greatest(ListPY[i], ListQY[i]));
-    }
+    for (int i = 0; i < pscan->segments; i++)
+        WidenListBox(pscan, ListPX[i], ListPY[i], ListQX[i], ListQY[i]);
 }
 
 /* The first piece of a segment in the list: its count, and its end
@@ -935,10 +940,7 @@ static void NoteListSegment(LISTSCAN_TYPE* pscan, int segment, const LINESEG_TYP
             BoxOfListSegments(pscan);
         return;
     }
-    pscan->minx = Least(pscan->minx, Least(px, qx));
-    pscan->maxx = Greatest(pscan->maxx, Greatest(px, qx));
-    pscan->miny = Least(pscan->miny, Least(py, qy));
-    pscan->maxy = Greatest(pscan->maxy, Greatest(py, qy));
+    WidenListBox(pscan, px, py, qx, qy);
 }
 
 /* Copies the list into ListRecords and marks where each segment's
@@ -1423,13 +1425,19 @@ static void GiveBackNodes(int n)
     }
 }
 
+/* The piece has entries counted, by the calling thread or a worker. */
+static int HoldsCounts(const PIECE_TYPE* pp)
+{
+    return pp->counted != 0 || pp->pending != 0;
+}
+
 /* Every count of the piece dropped; its entries as they were. Its links
  * stay in their chains, dead, until a walk of the chain gives them
  * back: the chains are singly linked, for a smaller link. */
 static void DropCounts(PIECE_TYPE* pp)
 {
     int* pentries;
-    if (pp->counted == 0 && pp->pending == 0)
+    if (!HoldsCounts(pp))
         return;
     pentries = Crossings + pp->begin;
     for (int i = 0, n = pp->pending > 0 ? pp->live : pp->counted; i < n; i++)
@@ -1522,13 +1530,6 @@ static int CrossingWithin(int slot, int segment, double tstart, double tend)
     return tstart <= t && t <= tend;
 }
 
-/* A link of a candidate that has no count to drop: it was left dead
- * when the candidate dropped its counts. */
-static int LinkDead(int slot)
-{
-    return Pieces[slot].counted == 0 && Pieces[slot].pending == 0;
-}
-
 /* Drops the counts that took in a piece of segment that lay within
  * tstart to tend. The links kept move up the chain, in order, over
  * those dropped and the dead ones, which go untested, and the nodes
@@ -1542,7 +1543,9 @@ static void DropCountsWithin(int segment, double tstart, double tend)
     for (int read = write; read >= 0; read = CountedBy[read].next) {
         for (int k = 0; k < LINKS_PER_NODE && CountedBy[read].slot[k] >= 0; k++) {
             int slot = CountedBy[read].slot[k];
-            if (LinkDead(slot))
+            /* A candidate with no count to drop left this link dead
+             * when it dropped its counts. */
+            if (!HoldsCounts(&Pieces[slot]))
                 continue;
             if (CrossingWithin(slot, segment, tstart, tend)) {
                 DropCounted(slot, segment);
