@@ -116,11 +116,12 @@ typedef struct PIECE_TAG {
     int counted;           /* entries of the list of crossings counted, each splitting one
                               piece of the list: the first ones, ENTRY_COUNTED set, linked
                               into their segment's chain */
-    int begin;             /* its list of crossings in Crossings, or LIST_NONE, LIST_NO_ROOM */
+    int begin;             /* its list of crossings in Crossings, ListCapacity entries of room;
+                              or LIST_NONE, LIST_NO_ROOM */
     int live;              /* entries of the list not yet found dead */
     int resume;            /* the first position in BvhOrder whose crossings the list has not
                               taken in: NumSegments when it is whole, RESUME_NONE when it was
-                              cut in list order. A cut list has ListCapacity entries of room */
+                              cut in list order */
     int pending;           /* entries that a worker thread counted, ENTRY_PENDING set */
     unsigned countstamp;   /* ListStamp when the two below were found */
     int least;             /* the count over the list is at least this */
@@ -227,6 +228,7 @@ static int FreeCountedBy = -1;      /* nodes given back, through next */
 static int ThreadsCounting = 0;  /* worker threads count beside the calling one */
 static long long CrossingCapacity = 0;
 static std::atomic<long long> CrossingsUsed(0);
+static int FreeCrossings = -1;      /* room given back, through its first entry */
 static WORKER_TYPE Workers[MAX_JOBS];
 
 static int NumSegments = 0;
@@ -500,6 +502,7 @@ static void StartSelection(void)
     CountedByUsed = 0;
     FreeCountedBy = -1;
     CrossingsUsed.store(0);
+    FreeCrossings = -1;
     SeenSlots = NumCompiledLinesegs;
     NumSplitPositions = 0;
     ListKnown = 0;
@@ -806,13 +809,20 @@ static int ListSlot(const LISTRECORD_TYPE* pl)
     return (int)(pl->precord - pCompiledLinesegs);
 }
 
-/* Room for entries in Crossings, or -1. Each slot takes room once, at
- * most ListCapacity, so there is always room in a compile that goes
- * as partitioning makes it. */
-static int AllocateCrossings(int entries)
+/* Room for a list of crossings, ListCapacity entries in Crossings, or
+ * -1: room that a splitter gave back, else new room. Each slot takes
+ * room once, so there is always new room in a compile that goes as
+ * partitioning makes it. Threads take only new room, which needs no
+ * lock. */
+static int AllocateCrossings(void)
 {
-    long long begin = CrossingsUsed.fetch_add(entries);
-    return begin + entries <= CrossingCapacity ? (int)begin : -1;
+    if (FreeCrossings >= 0 && !ThreadsCounting) {
+        int room = FreeCrossings;
+        FreeCrossings = Crossings[room];
+        return room;
+    }
+    long long begin = CrossingsUsed.fetch_add(ListCapacity);
+    return begin + ListCapacity <= CrossingCapacity ? (int)begin : -1;
 }
 
 static int EntrySegment(int entry);
@@ -834,7 +844,7 @@ static void InheritPiece(int slot, int parent)
     pp->next = -1;
     pp->counted = pp->pending = 0;
     if (pp->begin >= 0) {
-        int begin = AllocateCrossings(ListCut(pp) ? ListCapacity : pp->live);
+        int begin = AllocateCrossings();
         if (begin < 0) {
             pp->begin = LIST_NO_ROOM;
             return;
@@ -1575,6 +1585,22 @@ static void DropCountsWithin(int segment, double tstart, double tend)
     }
 }
 
+/* The room of a splitter's list of crossings goes back, since it is no
+ * candidate again: the lists that come next are written there while it
+ * is still in the caches, not into memory never used. */
+static void GiveBackCrossings(PIECE_TYPE* pp)
+{
+    if (pp->begin < 0 || ListCapacity == 0)
+        return;
+    /* Its links die with its counts; the room's entries are written
+     * afresh by the list that takes it. */
+    pp->counted = pp->pending = 0;
+    Crossings[pp->begin] = FreeCrossings;
+    FreeCrossings = pp->begin;
+    pp->begin = LIST_NONE;
+    pp->live = 0;
+}
+
 /* The segment of a record of a list just partitioned, or -1. */
 static int RecordSegment(const LINESEG_TYPE* precord, int* pslot)
 {
@@ -1601,6 +1627,8 @@ void NotePartition(const LINESEG_TYPE* psplitter, const LINESEG_TYPE* pshorter)
     if (Generation == 0)
         return;
     DropCountsWithin(RecordSegment(psplitter, &slot), psplitter->tstart, psplitter->tend);
+    if (slot >= 0)
+        GiveBackCrossings(&Pieces[slot]);
     for (const LINESEG_TYPE* p = pshorter; p != NULL; p = p->pnextlineseg) {
         DropCountsWithin(RecordSegment(p, &slot), p->tstart, p->tend);
         if (slot >= 0)
@@ -1700,7 +1728,7 @@ static int CountAfterCollecting(WORKER_TYPE* pw, PIECE_TYPE* pp, const SEGMENT_T
     Collect(pw, pline, &collect);
     pp->resume = collect.resume;
     if (pp->begin == LIST_NONE) {
-        pp->begin = AllocateCrossings(ListCut(pp) ? ListCapacity : collect.stored);
+        pp->begin = AllocateCrossings();
         if (pp->begin < 0) {
             pp->begin = LIST_NO_ROOM;
             return CountOverList(pw, &pline->line, limit);
