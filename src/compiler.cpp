@@ -65,6 +65,21 @@ static LINESEG_TYPE* SplitLineseg(LINESEG_TYPE* precord, double t)
     return psplitline;
 }
 
+/* The side of a whole segment of file vertices that a small line does
+ * not cut, without the full test; -1 for any other record, which the
+ * full test sorts. */
+static int SideOfWholeSegment(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord)
+{
+    const VERTEX_TYPE *p, *q;
+    if (!(precord->tstart == 0.0 && precord->tend == 1.0 && precord->startvertex < realnumvertices &&
+          precord->endvertex < realnumvertices))
+        return -1;
+    p = &pvertexlist[precord->startvertex];
+    q = &pvertexlist[precord->endvertex];
+    LineTestCount++;
+    return SideOfSmallSegment(SmallSideValue(pline, p->x, p->y), SmallSideValue(pline, q->x, q->y));
+}
+
 /* Sorts one record of the list into the front or back list, indexed by
  * SIDE_FRONT and SIDE_BACK, splitting it when the splitter's line
  * crosses it. 0 when the pool is full. */
@@ -72,6 +87,11 @@ static int PartitionLineseg(LINESEG_TYPE* prootline, const SPLITLINE_TYPE* pline
                             int position, SIDELIST_TYPE* psides)
 {
     LINETEST_TYPE test;
+    int side = pline->small ? SideOfWholeSegment(pline, pcurrentline) : -1;
+    if (side >= 0) {
+        PushLineseg(&psides[side], pcurrentline);
+        return 1;
+    }
     TestAgainstLine(pline, pcurrentline, &test);
     if (LineSplitsPiece(&test, pcurrentline)) {
         LINESEG_TYPE* psplitline = SplitLineseg(pcurrentline, CrossingParameter(&test));

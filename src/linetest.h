@@ -39,10 +39,14 @@ static inline void TestAgainstLine(const SPLITLINE_TYPE* pline, const LINESEG_TY
  * plain double one is here so that selection's counting loop can inline
  * it. */
 void TestPointsExact(const SPLITLINE_TYPE* pline, double px, double py, double qx, double qy, LINETEST_TYPE* ptest);
+static inline double SmallSideValue(const SPLITLINE_TYPE* pline, double x, double y)
+{
+    return (x - pline->sx) * pline->nx + (y - pline->sy) * pline->ny;
+}
 static inline void TestPointsFast(const SPLITLINE_TYPE* pline, double px, double py, double qx, double qy,
                                   LINETEST_TYPE* ptest)
 {
-    ptest->numer = (px - pline->sx) * pline->nx + (py - pline->sy) * pline->ny;
+    ptest->numer = SmallSideValue(pline, px, py);
     ptest->denom = (-pline->nx) * (qx - px) + (-pline->ny) * (qy - py);
 }
 
@@ -136,6 +140,19 @@ static inline int SideOfPiece(const LINESEG_TYPE* psplitter, const LINETEST_TYPE
     if (!(parallel | ((ppiece->tstart == 0.0) & (ahead | behind))))
         return SideOfPieceBeyondStart(psplitter, ptest, ppiece);
     return (parallel & !(numer < 0.0)) | ((parallel ^ 1) & behind);
+}
+
+/* SideOfPiece for a whole segment (tstart 0, tend 1) of file vertices
+ * P, Q and a small line, from SmallSideValue of P and of Q: numer and
+ * numer - denom, exact whole numbers, so beyond the tolerance unless 0.
+ * P decides when off the line, else Q; on the line both, as a parallel
+ * record on it, behind. -1 when they lie strictly either side: the line
+ * cuts the segment. */
+static inline int SideOfSmallSegment(double sp, double sq)
+{
+    if (sp * sq < 0.0)
+        return -1;
+    return (sp > 0.0) | ((sp == 0.0) & !(sq < 0.0));
 }
 
 /* The same rule for a piece whose points at tstart (x0, y0) and at tend

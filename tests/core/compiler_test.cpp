@@ -239,6 +239,49 @@ TEST_F(Compiler, NearlyColinearPieceGoesByTheSignOfNumer)
     }
 }
 
+TEST_F(Compiler, WholeSegmentShortcutSortsAsTheFullTest)
+{
+    // Every splitter and every whole segment between points of a 5 by 5
+    // grid: ends on the line, collinear, parallel, touching, crossing
+    // and of no length, in both directions.
+    std::vector<VERTEX_TYPE> grid;
+    for (int y = -2; y <= 2; y++)
+        for (int x = -2; x <= 2; x++)
+            grid.push_back({3.0 * x, 2.0 * y});
+    ASSERT_EQ(ReadText(LineList(grid, {{0, 1, 1, 0, 1}})), READ_LOADED);
+    ASSERT_EQ(SmallIntegerModel, 1);
+    const int n = (int)grid.size();
+    int cut = 0, front = 0, back = 0;
+    for (int a = 0; a < n * n; a++) {
+        LINESEG_TYPE splitter = {};
+        splitter.startvertex = a / n;
+        splitter.endvertex = a % n;
+        SPLITLINE_TYPE line;
+        SplitterLine(&splitter, &line);
+        ASSERT_TRUE(line.small);
+        for (int b = 0; b < n * n; b++) {
+            LINESEG_TYPE record = {};
+            record.startvertex = b / n;
+            record.endvertex = b % n;
+            record.tstart = 0.0;
+            record.tend = 1.0;
+            LINETEST_TYPE test;
+            TestAgainstLine(&line, &record, &test);
+            const VERTEX_TYPE& p = pvertexlist[record.startvertex];
+            const VERTEX_TYPE& q = pvertexlist[record.endvertex];
+            const int quick = SideOfSmallSegment(SmallSideValue(&line, p.x, p.y), SmallSideValue(&line, q.x, q.y));
+            const int full = LineSplitsPiece(&test, &record) ? -1 : SideOfPiece(&splitter, &test, &record);
+            ASSERT_EQ(quick, full) << "splitter " << a / n << "-" << a % n << ", segment " << b / n << "-" << b % n;
+            cut += full < 0;
+            front += full == SIDE_FRONT;
+            back += full == SIDE_BACK;
+        }
+    }
+    EXPECT_GT(cut, 0);
+    EXPECT_GT(front, 0);
+    EXPECT_GT(back, 0);
+}
+
 // Two fans of long lines that all cross each other.
 std::string CrossingFans(int n)
 {
