@@ -33,16 +33,19 @@ typedef struct SPLITLINE_TAG {
 void SplitterLine(const LINESEG_TYPE* psplitter, SPLITLINE_TYPE* pline);
 static inline void TestAgainstLine(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest);
 
+/* The side value of (x, y) against a small line, for file vertices an
+ * exact whole number: numer for a record that starts there. */
+static inline double SmallSideValue(const SPLITLINE_TYPE* pline, double x, double y)
+{
+    return (x - pline->sx) * pline->nx + (y - pline->sy) * pline->ny;
+}
+
 /* The two ways TestAgainstLine computes (in long double, and in plain
  * double for a small line against file vertices), for a record given by
  * the end points P, Q of its whole segment: numer and denom only. The
  * plain double one is here so that selection's counting loop can inline
  * it. */
 void TestPointsExact(const SPLITLINE_TYPE* pline, double px, double py, double qx, double qy, LINETEST_TYPE* ptest);
-static inline double SmallSideValue(const SPLITLINE_TYPE* pline, double x, double y)
-{
-    return (x - pline->sx) * pline->nx + (y - pline->sy) * pline->ny;
-}
 static inline void TestPointsFast(const SPLITLINE_TYPE* pline, double px, double py, double qx, double qy,
                                   LINETEST_TYPE* ptest)
 {
