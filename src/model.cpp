@@ -188,7 +188,14 @@ static int ReadErrorMessage(const SCANNER_TYPE* pscan)
  * What the first conversion gave. */
 static int ScanVertexFields(SCANNER_TYPE* pscan, VERTEX_TYPE* pvertex)
 {
-    int got = ScanDouble(pscan, &pvertex->x);
+    double values[2];
+    int got;
+    if (ScanPlainRecord(pscan, "g,g,", values, NULL)) {
+        pvertex->x = values[0];
+        pvertex->y = values[1];
+        return SCAN_CONVERTED;
+    }
+    got = ScanDouble(pscan, &pvertex->x);
     if (got == SCAN_CONVERTED && ScanLiteral(pscan, ',') == SCAN_CONVERTED &&
         ScanDouble(pscan, &pvertex->y) == SCAN_CONVERTED)
         ScanLiteral(pscan, ',');
@@ -224,7 +231,18 @@ typedef struct SEGMENTFIELDS_TAG {
  * integers land in pfields, the doubles straight in precord. */
 static int ScanSegmentFields(SCANNER_TYPE* pscan, LINESEG_TYPE* precord, SEGMENTFIELDS_TYPE* pfields)
 {
-    int got = ScanInteger(pscan, &pfields->startvertex);
+    double walls[2];
+    long long integers[3];
+    int got;
+    if (ScanPlainRecord(pscan, "d,d, g,g, d", walls, integers)) {
+        pfields->startvertex = integers[0];
+        pfields->endvertex = integers[1];
+        precord->walltop = walls[0];
+        precord->wallbottom = walls[1];
+        pfields->color = integers[2];
+        return SCAN_CONVERTED;
+    }
+    got = ScanInteger(pscan, &pfields->startvertex);
     if (got != SCAN_CONVERTED)
         return got;
     if (ScanLiteral(pscan, ',') != SCAN_CONVERTED || ScanInteger(pscan, &pfields->endvertex) != SCAN_CONVERTED ||

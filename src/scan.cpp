@@ -343,39 +343,70 @@ static int ScanMantissa(SCANNER_TYPE* pscan, NUMBER_TYPE* pnum, int c, int hex, 
     return sawdigit;
 }
 
-/* Most numbers of a line list are plain decimals, whole in the chunk,
- * of at most EXACT_DIGITS significant digits and no exponent: read in
- * place, to the value that ExactDecimalValue gives the same digits. 0,
- * with nothing consumed, for any other text, which the full reading
- * takes; c, the first character, was just taken from the chunk. */
-static int ScanPlainDecimal(SCANNER_TYPE* pscan, int c, int negative, double* pvalue)
+/* A plain decimal at p, before end: digits with at most one point, at
+ * most EXACT_DIGITS of them, no exponent; its magnitude the value that
+ * ExactDecimalValue gives the same digits. Where it ends, or NULL for
+ * any other text and for a number that may go on past end. */
+static const char* PlainDecimalAt(const char* p, const char* end, double* pvalue)
 {
-    const char* p = pscan->chunk + pscan->next - 1;
-    const char* end = pscan->chunk + pscan->length;
+    const char* first = p;
+    const char* point = NULL;
     unsigned long long m = 0; /* wraps only in a number left to the full reading */
-    int digits = 0, significant = 0, fraction = 0, point = 0;
-    if (FLT_EVAL_METHOD != 0 || c == EOF)
-        return 0;
+    long digits, fraction;
+    if (FLT_EVAL_METHOD != 0)
+        return NULL;
     for (; p < end; p++) {
-        int ch = (unsigned char)*p;
-        if (IsDigit(ch)) {
-            m = m * 10 + (unsigned)(ch - '0');
-            digits++;
-            significant += m != 0;
-            fraction += point;
-        } else if (ch == '.' && !point) {
-            point = 1;
-        } else {
+        unsigned d = (unsigned)(unsigned char)*p - '0';
+        if (d <= 9)
+            m = m * 10 + d;
+        else if (*p == '.' && point == NULL)
+            point = p;
+        else
             break;
-        }
     }
+    digits = (long)(p - first) - (point != NULL);
+    fraction = point != NULL ? (long)(p - point) - 1 : 0;
     /* A number that may go on in the next chunk, has an exponent, is
      * hexadecimal or has a second point is left to the full reading. */
-    if (p == end || digits == 0 || significant > EXACT_DIGITS || fraction > EXACT_POWER || *p == '.' ||
-        Lower((unsigned char)*p) == 'e' || Lower((unsigned char)*p) == 'x')
+    if (p == end || digits == 0 || digits > EXACT_DIGITS || *p == '.' || Lower((unsigned char)*p) == 'e' ||
+        Lower((unsigned char)*p) == 'x')
+        return NULL;
+    *pvalue = ExactScaled((long long)m, -fraction);
+    return p;
+}
+
+/* Digits at p, before end, too few to saturate: where they end, or NULL
+ * when there are none or too many, or they may go on past end. */
+#define PLAIN_INTEGER_DIGITS 18
+
+static const char* PlainIntegerAt(const char* p, const char* end, long long* pvalue)
+{
+    const char* first = p;
+    long long v = 0;
+    for (; p < end && IsDigit((unsigned char)*p); p++) {
+        if (p - first == PLAIN_INTEGER_DIGITS)
+            return NULL;
+        v = v * 10 + (*p - '0');
+    }
+    if (p == end || p == first)
+        return NULL;
+    *pvalue = v;
+    return p;
+}
+
+/* Most numbers of a line list are plain decimals, whole in the chunk:
+ * read in place. 0, with nothing consumed, for any other text, which
+ * the full reading takes; c, the first character, was just taken from
+ * the chunk. */
+static int ScanPlainDecimal(SCANNER_TYPE* pscan, int c, int negative, double* pvalue)
+{
+    const char* p;
+    if (c == EOF)
+        return 0;
+    p = PlainDecimalAt(pscan->chunk + pscan->next - 1, pscan->chunk + pscan->length, pvalue);
+    if (p == NULL)
         return 0;
     pscan->next = (size_t)(p - pscan->chunk);
-    *pvalue = ExactScaled((long long)m, -fraction);
     if (negative)
         *pvalue = -*pvalue;
     return 1;
@@ -459,4 +490,61 @@ int ScanInteger(SCANNER_TYPE* pscan, long long* pvalue)
     PutBack(pscan, c);
     *pvalue = negative ? -v : v;
     return SCAN_CONVERTED;
+}
+
+int PlainRecords = 1;
+
+/* White space at p, before end, with the lines it ends counted. */
+static const char* SkipSpaceAt(const char* p, const char* end, long* plines)
+{
+    for (; p < end && IsSpace((unsigned char)*p); p++)
+        *plines += *p == '\n';
+    return p;
+}
+
+/* A sign at p: past it, with *pnegative set. */
+static const char* SignAt(const char* p, const char* end, int* pnegative)
+{
+    *pnegative = p < end && *p == '-';
+    return p < end && (*p == '-' || *p == '+') ? p + 1 : p;
+}
+
+int ScanPlainRecord(SCANNER_TYPE* pscan, const char* pattern, double* pdoubles, long long* pintegers)
+{
+    const char* p = pscan->chunk + pscan->next;
+    const char* end = pscan->chunk + pscan->length;
+    long lines = 0;
+    if (!PlainRecords)
+        return 0;
+    for (; *pattern != '\0'; pattern++) {
+        int negative;
+        if (*pattern == ',') {
+            if (p == end || *p != ',')
+                return 0;
+            p++;
+            continue;
+        }
+        p = SkipSpaceAt(p, end, &lines);
+        if (*pattern == ' ')
+            continue;
+        p = SignAt(p, end, &negative);
+        if (*pattern == 'g') {
+            p = PlainDecimalAt(p, end, pdoubles);
+            if (p == NULL)
+                return 0;
+            if (negative)
+                *pdoubles = -*pdoubles;
+            pdoubles++;
+        } else {
+            p = PlainIntegerAt(p, end, pintegers);
+            if (p == NULL)
+                return 0;
+            if (negative)
+                *pintegers = -*pintegers;
+            pintegers++;
+        }
+    }
+    pscan->next = (size_t)(p - pscan->chunk);
+    pscan->line += lines;
+    return 1;
 }

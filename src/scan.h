@@ -53,4 +53,16 @@ int ScanLiteral(SCANNER_TYPE* pscan, int ch);
 /* A blank of the pattern: skips any white space. */
 void ScanBlank(SCANNER_TYPE* pscan);
 
+/* A whole record of the common form, read in place from the chunk. The
+ * pattern holds 'g' for "%lg", 'd' for "%d" (up to 18 digits), ',' for
+ * a literal comma and ' ' for a blank; the values go to pdoubles and
+ * pintegers in their order. 1 with every field read and what they took
+ * consumed; 0, with nothing consumed, where any field is of another
+ * form or the record may go on past the chunk: the conversions one by
+ * one then read it, to the same values. */
+int ScanPlainRecord(SCANNER_TYPE* pscan, const char* pattern, double* pdoubles, long long* pintegers);
+
+/* 0 makes ScanPlainRecord read nothing, for the tests that compare. */
+extern int PlainRecords;
+
 #endif

@@ -23,4 +23,16 @@ bool ResetModelState()
     return true;
 }
 
+std::string LoadedModelState(const std::vector<std::string>& messages)
+{
+    std::string state(reinterpret_cast<const char*>(pvertexlist), (size_t)VertexPoolSize * sizeof(VERTEX_TYPE));
+    state.append(reinterpret_cast<const char*>(plineseglist), (size_t)LinesegPoolSize * sizeof(LINESEG_TYPE));
+    const long numbers[] = {numvertices,  realnumvertices, numlinesegs,       lineListMinX, lineListMaxX,
+                            lineListMinY, lineListMaxY,    SmallIntegerModel, LineFileLine};
+    state.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+    for (const std::string& m : messages)
+        state += m + "\n";
+    return state;
+}
+
 }  // namespace orvantis::test

@@ -13,6 +13,8 @@
 
 #include "src/compiler.h"
 #include "src/model.h"
+#include "src/scan.h"
+#include "tests/common/model_reset.h"
 #include "tests/core/support.h"
 
 using namespace orvantis::test;
@@ -316,6 +318,35 @@ TEST_F(Reader, ReloadAfterACompileKeepsTheCompiledTree)
     EXPECT_EQ(pCompiledLinesegs[0].startvertex, root.startvertex);
     EXPECT_EQ(pCompiledLinesegs[0].pfronttree, root.pfronttree);
     EXPECT_EQ(numlinesegs, 1);
+}
+
+// Records read whole in place and read field by field leave the same
+// model, to the bit, whatever form their fields take.
+TEST_F(Reader, RecordsReadWholeReadAsFieldByField)
+{
+    const std::string records[] = {
+        kRoom,
+        "+1,-2,\n-0,+0,\n 3 ,4,\n5,6\n,7,8,\n2147483647,\n0,1, 5,0, 7\n1,2,5,0,7\n-0,+1, -0.5,.5, -3\n",
+        "1e3,2,\n0x10,1,\n.5,5.,\n1.5.5,2,\ninf,nan,\n2147483647,\n0,1, 1E2,0x1p3, 2\n",
+        "1234567890123456,0.0000000000000001,\n123456789012345,1,\n2147483647,\n"
+        "0,1, 12345678901234567890,1, 2\n1,0, 8,0, 99999999999999999999\n",
+        "0,0,\r\n\t10,0,  \v\f 2147483647,0,\r\n0,1,64,0,\n\n   3\n0 , 1, 8,0, 3\n0,1, 8 ,0, 3\n",
+        "0,0,\n1,1,\n2147483647,\n0,1, 8,0,\n0,1, 8,0, 3",
+        "0,0,\n1,1,\n2147483647,\n0,- 1, 8,0, 3\n0,1, - 8,0, 3\n0,1, 8,0, +\n",
+        "0,0,\n1,1,\n2147483647,\n0,1, 8,0, 3\n7,1, 8,0, 3\n",
+        "0,0,\n1,1,\n2147483647,\n0,1, 1e999,0, 3\n",
+    };
+    for (const std::string& text : records) {
+        ResetModel();
+        const int whole = ReadText(text);
+        const std::string state = LoadedModelState(messages);
+        ResetModel();
+        PlainRecords = 0;
+        const int fields = ReadText(text);
+        PlainRecords = 1;
+        EXPECT_EQ(whole, fields) << text;
+        EXPECT_TRUE(LoadedModelState(messages) == state) << text;
+    }
 }
 
 }  // namespace
