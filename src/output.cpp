@@ -110,7 +110,7 @@ static int DecimalDigits(unsigned long long m)
 }
 
 /* v in decimal, as "%ld" writes it, into the text from its last digit
- * back: two digits for each division. */
+ * back, two digits to a table look-up. */
 static void AppendNumber(TREETEXT_TYPE* ptext, long v)
 {
     unsigned long long magnitude = v < 0 ? 0ULL - (unsigned long long)v : (unsigned long long)v;
@@ -119,16 +119,26 @@ static void AppendNumber(TREETEXT_TYPE* ptext, long v)
         *p++ = '-';
     p += DecimalDigits(magnitude);
     ptext->length = (size_t)(p - ptext->text);
-    while (magnitude >= 100) {
-        p -= 2;
-        memcpy(p, &DigitPairs[2 * (magnitude % 100)], 2);
-        magnitude /= 100;
+    /* Four digits for each wide division, their pairs and the last
+     * four digits in 32 bits. */
+    while (magnitude >= 10000) {
+        unsigned four = (unsigned)(magnitude % 10000);
+        magnitude /= 10000;
+        p -= 4;
+        memcpy(p, &DigitPairs[2 * (four / 100)], 2);
+        memcpy(p + 2, &DigitPairs[2 * (four % 100)], 2);
     }
-    if (magnitude >= 10) {
+    unsigned rest = (unsigned)magnitude;
+    if (rest >= 100) {
         p -= 2;
-        memcpy(p, &DigitPairs[2 * magnitude], 2);
+        memcpy(p, &DigitPairs[2 * (rest % 100)], 2);
+        rest /= 100;
+    }
+    if (rest >= 10) {
+        p -= 2;
+        memcpy(p, &DigitPairs[2 * rest], 2);
     } else {
-        *--p = (char)('0' + magnitude);
+        *--p = (char)('0' + rest);
     }
 }
 
