@@ -71,6 +71,8 @@ static LINESEG_TYPE* SplitLineseg(LINESEG_TYPE* precord, double t)
 static int SideOfWholeSegment(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord)
 {
     const VERTEX_TYPE *p, *q;
+    /* NamesFileVertices spelled out: through the call, GCC lays this
+     * loop out with two more instructions a record. */
     if (!(precord->tstart == 0.0 && precord->tend == 1.0 && precord->startvertex < realnumvertices &&
           precord->endvertex < realnumvertices))
         return -1;

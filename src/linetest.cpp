@@ -19,8 +19,7 @@ void SplitterLine(const LINESEG_TYPE* psplitter, SPLITLINE_TYPE* pline)
     const VERTEX_TYPE* e = &pvertexlist[psplitter->endvertex];
     pline->sx = s->x;
     pline->sy = s->y;
-    pline->small = SmallIntegerModel && psplitter->startvertex < realnumvertices &&
-                   psplitter->endvertex < realnumvertices;
+    pline->small = SmallIntegerModel && NamesFileVertices(psplitter);
     /* Differences of small whole numbers are exact in double too. */
     if (pline->small) {
         pline->nx = s->y - e->y;

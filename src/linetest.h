@@ -33,6 +33,14 @@ typedef struct SPLITLINE_TAG {
 void SplitterLine(const LINESEG_TYPE* psplitter, SPLITLINE_TYPE* pline);
 static inline void TestAgainstLine(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest);
 
+/* 1 when both ends of precord are vertices of the file, not of the clip
+ * frame, which the reader appends after them. No index is below 0: the
+ * reader refuses such a segment. */
+static inline int NamesFileVertices(const LINESEG_TYPE* precord)
+{
+    return precord->startvertex < realnumvertices && precord->endvertex < realnumvertices;
+}
+
 /* The side value of (x, y) against a small line, for file vertices an
  * exact whole number: numer for a record that starts there. */
 static inline double SmallSideValue(const SPLITLINE_TYPE* pline, double x, double y)
@@ -107,7 +115,7 @@ static inline void TestAgainstLine(const SPLITLINE_TYPE* pline, const LINESEG_TY
     LineTestCount++;
     ptest->nx = pline->nx;
     ptest->ny = pline->ny;
-    if (pline->small && precord->startvertex < realnumvertices && precord->endvertex < realnumvertices)
+    if (pline->small && NamesFileVertices(precord))
         TestPointsFast(pline, p->x, p->y, q->x, q->y, ptest);
     else
         TestPointsExact(pline, p->x, p->y, q->x, q->y, ptest);

@@ -344,7 +344,8 @@ static int ScanMantissa(SCANNER_TYPE* pscan, NUMBER_TYPE* pnum, int c, int hex, 
 }
 
 /* A plain decimal at p, before end: digits with at most one point, at
- * most EXACT_DIGITS of them, no exponent; its magnitude the value that
+ * most EXACT_DIGITS of them (so that the fraction's too lie within
+ * EXACT_POWER), no exponent; its magnitude the value that
  * ExactDecimalValue gives the same digits. Where it ends, or NULL for
  * any other text and for a number that may go on past end. */
 static const char* PlainDecimalAt(const char* p, const char* end, double* pvalue)
@@ -375,10 +376,10 @@ static const char* PlainDecimalAt(const char* p, const char* end, double* pvalue
     return p;
 }
 
-/* Digits at p, before end, too few to saturate: where they end, or NULL
- * when there are none or too many, or they may go on past end. */
 #define PLAIN_INTEGER_DIGITS 18
 
+/* Digits at p, before end, too few to saturate: where they end, or NULL
+ * when there are none or too many, or they may go on past end. */
 static const char* PlainIntegerAt(const char* p, const char* end, long long* pvalue)
 {
     const char* first = p;

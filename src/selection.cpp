@@ -465,12 +465,6 @@ static void RegisterPiece(int slot, const LINESEG_TYPE* precord, int segment)
     pp->countstamp = 0;
 }
 
-static int NamesFileVertices(const LINESEG_TYPE* precord)
-{
-    return precord->startvertex >= 0 && precord->startvertex < realnumvertices && precord->endvertex >= 0 &&
-           precord->endvertex < realnumvertices;
-}
-
 static void BuildBvh(void);
 static int RunsAvx2(void);
 
