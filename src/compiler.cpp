@@ -71,6 +71,7 @@ static LINESEG_TYPE* SplitLineseg(LINESEG_TYPE* precord, double t)
 static int SideOfWholeSegment(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord)
 {
     const VERTEX_TYPE *p, *q;
+    int side;
     /* NamesFileVertices spelled out: through the call, GCC lays this
      * loop out with two more instructions a record. */
     if (!(precord->tstart == 0.0 && precord->tend == 1.0 && precord->startvertex < realnumvertices &&
@@ -78,8 +79,10 @@ static int SideOfWholeSegment(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* p
         return -1;
     p = &pvertexlist[precord->startvertex];
     q = &pvertexlist[precord->endvertex];
-    LineTestCount++;
-    return SideOfSmallSegment(SmallSideValue(pline, p->x, p->y), SmallSideValue(pline, q->x, q->y));
+    side = SideOfSmallSegment(SmallSideValue(pline, p->x, p->y), SmallSideValue(pline, q->x, q->y));
+    /* A record cut here is counted by the full test that cuts it. */
+    LineTestCount += side >= 0;
+    return side;
 }
 
 /* Sorts one record of the list into the front or back list, indexed by

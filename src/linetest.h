@@ -105,7 +105,8 @@ static inline int LineSplitsPiece(const LINETEST_TYPE* ptest, const LINESEG_TYPE
     return CrossesPiece(ptest, precord->tstart, precord->tend);
 }
 
-/* Counts every TestAgainstLine, for the benchmarks. */
+/* Counts every TestAgainstLine, and every record that partitioning
+ * sorts without it, one each, for the benchmarks. */
 extern unsigned long long LineTestCount;
 
 static inline void TestAgainstLine(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest)
