@@ -18,7 +18,7 @@ need=()
 optional=()
 add() {
   case "$1" in
-  build) need+=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
+  build) need+=(cmake ninja-build g++ lld make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
     libexpat1-dev qt6-base-dev scdoc) ;;
   package) need+=(dpkg-dev file) ;;
   test)
