@@ -27,12 +27,13 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The names of the program's symbols that hold the addresses read on
-# stdin: callgrind's instructions (code), or lackey's accesses (data).
+# names_of BINARY callgrind|lackey TRACE: the names of the program's
+# symbols that hold the addresses in TRACE: callgrind's instructions, or
+# lackey's instructions and accesses.
 names_of() {
-  python3 -c '
+  python3 - "$@" <<'PY'
 import bisect, re, subprocess, sys
-binary, kind = sys.argv[1], sys.argv[2]
+binary, tool, trace = sys.argv[1:4]
 symbols = []
 for line in subprocess.run(["nm", "-n", "-S", binary], capture_output=True, text=True, check=True).stdout.splitlines():
     f = line.split()
@@ -54,8 +55,8 @@ header = subprocess.run(["readelf", "-h", binary], capture_output=True, text=Tru
 entry = int(header.split("Entry point address:")[1].split()[0], 16)
 # Callgrind gives addresses in the program; lackey where it was loaded,
 # found from its first instruction, the entry point.
-base, seen = (0 if kind == "code" else None), set()
-for line in sys.stdin:
+base, seen = (0 if tool == "callgrind" else None), set()
+for line in open(trace):
     m = re.match(r"^(I|0x| [LSM]) *([0-9a-f]+)", line)
     if not m:
         continue
@@ -64,8 +65,6 @@ for line in sys.stdin:
         if m.group(1) != "I":
             continue
         base = a - entry
-    if kind == "data" and m.group(1) == "I":
-        continue
     seen.add(a - base)
 # The name of a function that several local symbols share would bring
 # all their sections, some of them large; that of a datum, a few bytes.
@@ -79,19 +78,21 @@ for a in seen:
     if i >= 0 and a < symbols[i][0] + symbols[i][1]:
         found.update(n for n in by_address[symbols[i][0]] if count.get(n, 0) <= 1)
 print("\n".join(sorted(found)))
-' "$@"
+PY
 }
 
-# One run: the functions it executes; with data, what it reads too.
+# One run: the functions it executes; with data, what it reads too, from
+# lackey, which is too slow for a long run.
 trace() {
   local name=$1 what=$2 binary=$3
   shift 3
-  valgrind -q --tool=callgrind --dump-instr=yes --compress-pos=no --compress-strings=no \
-    --callgrind-out-file="$work/$name.out" "$binary" "$@" >/dev/null 2>&1 || true
-  names_of "$binary" code <"$work/$name.out"
   if [ "$what" = data ]; then
-    valgrind --tool=lackey --trace-mem=yes --log-fd=3 "$binary" "$@" 3>&1 >/dev/null 2>/dev/null |
-      names_of "$binary" data
+    names_of "$binary" lackey \
+      <(valgrind --tool=lackey --trace-mem=yes --log-fd=3 "$binary" "$@" 3>&1 >/dev/null 2>&1)
+  else
+    valgrind -q --tool=callgrind --dump-instr=yes --compress-pos=no --compress-strings=no \
+      --callgrind-out-file="$work/$name.out" "$binary" "$@" >/dev/null 2>&1 || true
+    names_of "$binary" callgrind "$work/$name.out"
   fi
 }
 
@@ -102,12 +103,6 @@ chosen() {
     grep -oE '<__[a-z0-9_]+>' | tr -d '<>' || true
 }
 
-# What a run takes by chance: the bytes of the temporary file's random
-# name that are below 16 are padded.
-by_chance() {
-  echo _IO_padn
-}
-
 # A tree to check, and an output to overwrite, as a rebuild does.
 "$compile" -q --pool auto "$data/freedoom2-MAP01-crop900.lin" "$work/crop.txt"
 cp "$work/crop.txt" "$work/again.txt"
@@ -116,7 +111,9 @@ cp "$work/crop.txt" "$work/again.txt"
   trace version data "$compile" --version
   trace crop data "$compile" -q "$data/freedoom2-MAP01-crop900.lin" "$work/again.txt"
   chosen
-  by_chance
+  # Taken by chance: a byte of the temporary file's random name below 16
+  # is padded, from a table of zeroes.
+  printf '%s\n' _IO_padn zeroes
 } | sort -u >"$work/short"
 {
   trace check data "$tree" check "$work/crop.txt" "$data/freedoom2-MAP01-crop900.lin"
