@@ -65,38 +65,13 @@ static LINESEG_TYPE* SplitLineseg(LINESEG_TYPE* precord, double t)
     return psplitline;
 }
 
-/* The side of a whole segment of file vertices that a small line does
- * not cut, without the full test; -1 for any other record, which the
- * full test sorts. */
-static int SideOfWholeSegment(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord)
-{
-    const VERTEX_TYPE *p, *q;
-    int side;
-    /* NamesFileVertices spelled out: through the call, GCC lays this
-     * loop out with two more instructions a record. */
-    if (!(precord->tstart == 0.0 && precord->tend == 1.0 && precord->startvertex < realnumvertices &&
-          precord->endvertex < realnumvertices))
-        return -1;
-    p = &pvertexlist[precord->startvertex];
-    q = &pvertexlist[precord->endvertex];
-    side = SideOfSmallSegment(SmallSideValue(pline, p->x, p->y), SmallSideValue(pline, q->x, q->y));
-    /* A record cut here is counted by the full test that cuts it. */
-    LineTestCount += side >= 0;
-    return side;
-}
-
-/* Sorts one record of the list into the front or back list, indexed by
- * SIDE_FRONT and SIDE_BACK, splitting it when the splitter's line
- * crosses it. 0 when the pool is full. */
-static int PartitionLineseg(LINESEG_TYPE* prootline, const SPLITLINE_TYPE* pline, LINESEG_TYPE* pcurrentline,
-                            int position, SIDELIST_TYPE* psides)
+/* Sorts a record that the shortcut below does not into the front or
+ * back list, indexed by SIDE_FRONT and SIDE_BACK, splitting it when the
+ * splitter's line crosses it. 0 when the pool is full. */
+static int PartitionPiece(LINESEG_TYPE* prootline, const SPLITLINE_TYPE* pline, LINESEG_TYPE* pcurrentline,
+                          int position, SIDELIST_TYPE* psides)
 {
     LINETEST_TYPE test;
-    int side = pline->small ? SideOfWholeSegment(pline, pcurrentline) : -1;
-    if (side >= 0) {
-        PushLineseg(&psides[side], pcurrentline);
-        return 1;
-    }
     TestAgainstLine(pline, pcurrentline, &test);
     if (LineSplitsPiece(&test, pcurrentline)) {
         LINESEG_TYPE* psplitline = SplitLineseg(pcurrentline, CrossingParameter(&test));
@@ -116,20 +91,56 @@ static int PartitionLineseg(LINESEG_TYPE* prootline, const SPLITLINE_TYPE* pline
     return 1;
 }
 
+/* Sorts the records of the list but the splitter into psides, in list
+ * order. A whole segment of file vertices that a small line does not
+ * cut takes its side from its ends' side values, without the full
+ * test. What that shortcut reads is copied into locals that no call
+ * sees, since each store into a record would otherwise have the
+ * compiler read the globals and the line again. 0 when the pool is
+ * full. */
+static int PartitionList(LINESEG_TYPE* plineseghead, LINESEG_TYPE* prootline, const SPLITLINE_TYPE* pline,
+                         SIDELIST_TYPE* psides)
+{
+    const SPLITLINE_TYPE line = *pline;
+    const VERTEX_TYPE* const vertices = pvertexlist;
+    const int filevertices = realnumvertices;
+    unsigned long long shortcuts = 0;
+    int position = 0, fits = 1;
+    for (LINESEG_TYPE* pcurrentline = plineseghead; pcurrentline != NULL && fits; position++) {
+        LINESEG_TYPE* pnextlineseg = pcurrentline->pnextlineseg;
+        int side = -1;
+        if (pcurrentline == prootline) {
+            pcurrentline = pnextlineseg;
+            continue;
+        }
+        /* NamesFileVertices spelled out, for the same reason. */
+        if (line.small && pcurrentline->tstart == 0.0 && pcurrentline->tend == 1.0 &&
+            pcurrentline->startvertex < filevertices && pcurrentline->endvertex < filevertices) {
+            const VERTEX_TYPE* p = &vertices[pcurrentline->startvertex];
+            const VERTEX_TYPE* q = &vertices[pcurrentline->endvertex];
+            side = SideOfSmallSegment(SmallSideValue(&line, p->x, p->y), SmallSideValue(&line, q->x, q->y));
+            /* A record cut here is counted by the full test that cuts it. */
+            shortcuts += side >= 0;
+        }
+        if (side >= 0)
+            PushLineseg(&psides[side], pcurrentline);
+        else
+            fits = PartitionPiece(prootline, pline, pcurrentline, position, psides);
+        pcurrentline = pnextlineseg;
+    }
+    LineTestCount += shortcuts;
+    return fits;
+}
+
 LINESEG_TYPE* BuildBSPTree(LINESEG_TYPE* plineseghead, LINESEG_TYPE* prootline, LINESEG_TYPE* pCurrentTree)
 {
     SIDELIST_TYPE sides[2] = {{NULL, 0}, {NULL, 0}};
     const SIDELIST_TYPE* pfront = &sides[SIDE_FRONT];
     const SIDELIST_TYPE* pback = &sides[SIDE_BACK];
-    LINESEG_TYPE* pcurrentline = plineseghead;
     SPLITLINE_TYPE line;
     SplitterLine(prootline, &line);
-    for (int position = 0; pcurrentline != NULL; position++) {
-        LINESEG_TYPE* pnextlineseg = pcurrentline->pnextlineseg;
-        if (pcurrentline != prootline && !PartitionLineseg(prootline, &line, pcurrentline, position, sides))
-            return NULL;
-        pcurrentline = pnextlineseg;
-    }
+    if (!PartitionList(plineseghead, prootline, &line, sides))
+        return NULL;
     NotePartition(prootline, pfront->count <= pback->count ? pfront->phead : pback->phead);
     if (pfront->phead == NULL)
         prootline->pfronttree = NULL;
