@@ -113,7 +113,7 @@ static int PartitionList(LINESEG_TYPE* plineseghead, LINESEG_TYPE* prootline, co
             pcurrentline = pnextlineseg;
             continue;
         }
-        /* NamesFileVertices spelled out, for the same reason. */
+        /* NamesFileVertices, against the count held in a local. */
         if (line.small && pcurrentline->tstart == 0.0 && pcurrentline->tend == 1.0 &&
             pcurrentline->startvertex < filevertices && pcurrentline->endvertex < filevertices) {
             const VERTEX_TYPE* p = &vertices[pcurrentline->startvertex];
