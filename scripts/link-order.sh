@@ -81,6 +81,14 @@ print("\n".join(sorted(found)))
 PY
 }
 
+# Stops the script when the traced run NAME failed: its trace holds only
+# part of what it should.
+ran() {
+  local status
+  status=$(cat "$work/$1.status" 2>/dev/null || echo "no status")
+  [ "$status" = 0 ] || { echo "link-order.sh: the traced $1 run failed ($status)" >&2; exit 1; }
+}
+
 # One run: the functions it executes; with data, what it reads too, from
 # lackey, which is too slow for a long run.
 trace() {
@@ -88,10 +96,14 @@ trace() {
   shift 3
   if [ "$what" = data ]; then
     names_of "$binary" lackey \
-      <(valgrind --tool=lackey --trace-mem=yes --log-fd=3 "$binary" "$@" 3>&1 >/dev/null 2>&1)
+      <(valgrind --tool=lackey --trace-mem=yes --log-fd=3 "$binary" "$@" 3>&1 >/dev/null 2>&1 &&
+        echo 0 >"$work/$name.status" || echo $? >"$work/$name.status")
+    ran "$name"
   else
     valgrind -q --tool=callgrind --dump-instr=yes --compress-pos=no --compress-strings=no \
-      --callgrind-out-file="$work/$name.out" "$binary" "$@" >/dev/null 2>&1 || true
+      --callgrind-out-file="$work/$name.out" "$binary" "$@" >/dev/null 2>&1 &&
+      echo 0 >"$work/$name.status" || echo $? >"$work/$name.status"
+    ran "$name"
     names_of "$binary" callgrind "$work/$name.out"
   fi
 }
