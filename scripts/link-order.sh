@@ -81,6 +81,14 @@ print("\n".join(sorted(found)))
 PY
 }
 
+# Runs a command and writes its exit status to FILE, for a run whose
+# status a process substitution would lose.
+noting() {
+  local file=$1
+  shift
+  "$@" && echo 0 >"$file" || echo $? >"$file"
+}
+
 # Stops the script when the traced run NAME failed: its trace holds only
 # part of what it should.
 ran() {
@@ -95,14 +103,12 @@ trace() {
   local name=$1 what=$2 binary=$3
   shift 3
   if [ "$what" = data ]; then
-    names_of "$binary" lackey \
-      <(valgrind --tool=lackey --trace-mem=yes --log-fd=3 "$binary" "$@" 3>&1 >/dev/null 2>&1 &&
-        echo 0 >"$work/$name.status" || echo $? >"$work/$name.status")
+    names_of "$binary" lackey <(noting "$work/$name.status" \
+      valgrind --tool=lackey --trace-mem=yes --log-fd=3 "$binary" "$@" 3>&1 >/dev/null 2>&1)
     ran "$name"
   else
-    valgrind -q --tool=callgrind --dump-instr=yes --compress-pos=no --compress-strings=no \
-      --callgrind-out-file="$work/$name.out" "$binary" "$@" >/dev/null 2>&1 &&
-      echo 0 >"$work/$name.status" || echo $? >"$work/$name.status"
+    noting "$work/$name.status" valgrind -q --tool=callgrind --dump-instr=yes --compress-pos=no \
+      --compress-strings=no --callgrind-out-file="$work/$name.out" "$binary" "$@" >/dev/null 2>&1
     ran "$name"
     names_of "$binary" callgrind "$work/$name.out"
   fi
