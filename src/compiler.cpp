@@ -106,16 +106,14 @@ static int PartitionList(LINESEG_TYPE* plineseghead, LINESEG_TYPE* prootline, co
     const int filevertices = realnumvertices;
     unsigned long long shortcuts = 0;
     int position = 0, fits = 1;
-    for (LINESEG_TYPE* pcurrentline = plineseghead; pcurrentline != NULL && fits; position++) {
-        LINESEG_TYPE* pnextlineseg = pcurrentline->pnextlineseg;
+    LINESEG_TYPE *pcurrentline, *pnextlineseg;
+    for (pcurrentline = plineseghead; pcurrentline != NULL && fits; pcurrentline = pnextlineseg, position++) {
         int side = -1;
-        if (pcurrentline == prootline) {
-            pcurrentline = pnextlineseg;
+        pnextlineseg = pcurrentline->pnextlineseg;
+        if (pcurrentline == prootline)
             continue;
-        }
-        /* NamesFileVertices, against the count held in a local. */
         if (line.small && pcurrentline->tstart == 0.0 && pcurrentline->tend == 1.0 &&
-            pcurrentline->startvertex < filevertices && pcurrentline->endvertex < filevertices) {
+            NamesVerticesBelow(pcurrentline, filevertices)) {
             const VERTEX_TYPE* p = &vertices[pcurrentline->startvertex];
             const VERTEX_TYPE* q = &vertices[pcurrentline->endvertex];
             side = SideOfSmallSegment(SmallSideValue(&line, p->x, p->y), SmallSideValue(&line, q->x, q->y));
@@ -126,7 +124,6 @@ static int PartitionList(LINESEG_TYPE* plineseghead, LINESEG_TYPE* prootline, co
             PushLineseg(&psides[side], pcurrentline);
         else
             fits = PartitionPiece(prootline, pline, pcurrentline, position, psides);
-        pcurrentline = pnextlineseg;
     }
     LineTestCount += shortcuts;
     return fits;

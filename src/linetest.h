@@ -33,12 +33,18 @@ typedef struct SPLITLINE_TAG {
 void SplitterLine(const LINESEG_TYPE* psplitter, SPLITLINE_TYPE* pline);
 static inline void TestAgainstLine(const SPLITLINE_TYPE* pline, const LINESEG_TYPE* precord, LINETEST_TYPE* ptest);
 
+/* 1 when both ends of precord are among the first count vertices. */
+static inline int NamesVerticesBelow(const LINESEG_TYPE* precord, int count)
+{
+    return precord->startvertex < count && precord->endvertex < count;
+}
+
 /* 1 when both ends of precord are vertices of the file, not of the clip
  * frame, which the reader appends after them. No index is below 0: the
  * reader refuses such a segment. */
 static inline int NamesFileVertices(const LINESEG_TYPE* precord)
 {
-    return precord->startvertex < realnumvertices && precord->endvertex < realnumvertices;
+    return NamesVerticesBelow(precord, realnumvertices);
 }
 
 /* The side value of (x, y) against a small line, for file vertices an
